@@ -1,0 +1,12 @@
+// Reduction of 24-bit chunks to colour-cube indices.
+#pragma once
+
+#include "engine/view.h"
+
+struct DETile;
+
+// Makes the tile's bitmap from the cube indices of a 24-bit chunk (lpBits,
+// locked, read only; the caller frees it). The display header is locked and
+// holds the tile's size; it is switched to 8 bits for the bitmap's creation
+// and restored afterwards.
+void DEReduceChunkToCube(HDC hdc, const BYTE* lpBits, DEViewState* view, DETile* tile);

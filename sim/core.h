@@ -1,0 +1,70 @@
+// Internals shared by the parts of the simulated platform: the object table
+// behind every handle, the trace, fault injection and the misuse record.
+// Only sim/*.cpp include this.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/sim.h"
+
+namespace sim {
+
+// Every object behind a handle. Handles are numbered from 0x10000 upwards in
+// creation order and never reused until Reset(), so that small integers (a
+// scroll position, say) can never be mistaken for a handle.
+struct Object {
+    explicit Object(Kind k) : kind(k), owner(CurrentCaller()) {}
+    virtual ~Object() = default;
+    // Device bytes for bitmaps, block size for memory; counted by LiveObjects.
+    virtual std::int64_t Bytes() const { return 0; }
+    virtual std::string Describe() const;
+
+    Kind kind;
+    Caller owner;
+    std::uint32_t handle = 0;
+};
+
+// Takes ownership and returns the new handle value.
+std::uint32_t Register(std::unique_ptr<Object> object);
+// The object behind a handle value, or null when the value names nothing.
+Object* Find(std::uint32_t handle);
+template <class T>
+T* FindAs(std::uint32_t handle, Kind kind) {
+    Object* o = Find(handle);
+    return (o && o->kind == kind) ? static_cast<T*>(o) : nullptr;
+}
+// Destroys the object; the value stays dead until Reset().
+void Unregister(std::uint32_t handle);
+// Whether a value was a handle once and is no more.
+bool WasFreed(std::uint32_t handle);
+// All live objects, in handle order (for counts and leak reports).
+std::vector<Object*> AllObjects();
+
+// Reset hooks: each part of the simulation registers one to clear its own
+// state (system palette, cursor, windows' extra tables...).
+void OnReset(void (*hook)());
+
+// ---- trace -------------------------------------------------------------------------
+
+// Records one call; returns the result for `return Traced(...)` convenience.
+std::int64_t Traced(const char* name, std::initializer_list<std::int64_t> args, std::int64_t result);
+
+template <class H>
+std::int64_t Arg(H h) requires requires { h.value; } { return h.value; }
+inline std::int64_t Arg(const void* p) { return p ? 1 : 0; }
+inline std::int64_t Arg(std::int64_t v) { return v; }
+
+// ---- faults ------------------------------------------------------------------------
+
+// Counts a call of fn and says whether it must fail now.
+bool ShouldFail(Fn fn);
+
+// ---- misuse ------------------------------------------------------------------------
+
+void RecordMisuse(std::string what);
+
+}  // namespace sim
