@@ -1,0 +1,48 @@
+// Images as the host holds them after reading a file: a bottom-up DIB at 1,
+// 4, 8 or 24 bits per pixel, rows padded to 4 bytes, with its colour table.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace host {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 24;          // 1, 4, 8 or 24
+    std::vector<RGBQUAD> palette;   // at most 2^bits entries below 24 bits; empty at 24
+    std::vector<std::uint8_t> bits; // bottom row first, Stride() bytes a row
+
+    int Stride() const { return ((width * bitsPerPixel + 31) / 32) * 4; }
+    // The pixel at column x of row y counted from the top: a palette index
+    // below 24 bits, 0xRRGGBB at 24.
+    std::uint32_t PixelAt(int x, int y) const;
+    // Its colour, 0xRRGGBB, through the palette below 24 bits.
+    std::uint32_t ColorAt(int x, int y) const;
+};
+
+// The outcome of reading a file: an image, or a message saying why not.
+struct ReadResult {
+    bool ok = false;
+    Image image;
+    std::string error;  // "truncated pixel data", "not a BMP, PNG or JPEG file", ...
+};
+
+// Reads a BMP, PNG or JPEG file, chosen by its signature. Never reads
+// outside the file, whatever it holds. background is what PNG alpha is
+// composited over (0xRRGGBB).
+ReadResult ReadImageFile(const std::string& path, std::uint32_t background = 0xFFFFFF);
+ReadResult ReadImage(std::span<const std::uint8_t> data, std::uint32_t background = 0xFFFFFF);
+ReadResult ReadBmp(std::span<const std::uint8_t> data);
+ReadResult ReadPng(std::span<const std::uint8_t> data, std::uint32_t background);
+ReadResult ReadJpeg(std::span<const std::uint8_t> data);
+
+// Writes an image as a BMP (for tests and tools that need one on disk).
+std::vector<std::uint8_t> EncodeBmp(const Image& image, bool topDown = false);
+
+}  // namespace host

@@ -1,0 +1,65 @@
+// The host side of one view: the view window with its two scroll-bar
+// controls, the view record with its host part filled, and the window
+// procedure that passes the window's messages to DEProc.
+//
+// The window procedure: paints by BeginPaint (which erases the update region
+// with the background brush), puts the paint DC in hDC and sends
+// DEM_PAINTRECT with the update rectangle; passes keys, scrolling, focus,
+// palette and mouse messages to DEProc; turns scroll-bar notifications
+// (position in the high word of wParam, the control in lParam) into the
+// engine's form (position in the low word of lParam).
+#pragma once
+
+#include <memory>
+
+#include "engine/view.h"
+#include "host/section.h"
+
+namespace host {
+
+// Calls DEProc with the simulated platform's caller set to the engine.
+LRESULT CallEngine(UINT msg, WPARAM wParam, LPARAM lParam, DEViewState* view);
+
+LRESULT CALLBACK ViewWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+struct ViewOptions {
+    int clientWidth = 640;
+    int clientHeight = 480;
+    COLORREF background = RGB(0x80, 0x80, 0x80);
+};
+
+class ViewHost {
+public:
+    // Makes the window and the record for a section; does not open the view.
+    ViewHost(SectionId section, ViewOptions options = {});
+    ~ViewHost();
+    ViewHost(const ViewHost&) = delete;
+    ViewHost& operator=(const ViewHost&) = delete;
+
+    DEViewState& View() { return *view_; }
+    HWND Window() const { return hwnd_; }
+    HWND HorzScroll() const { return hscroll_; }
+    HWND VertScroll() const { return vscroll_; }
+    SectionId Section() const { return section_; }
+
+    // DEProc straight, as the host would call it.
+    LRESULT Engine(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+    // A message through the view window (and so through the window procedure).
+    LRESULT SendToWindow(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    void Open();                   // DEM_OPENDISPLAY
+    void ReadAhead();              // one more chunk ready, then DEM_READAHEAD
+    void ReadAheadUntilFinished(); // ReadAhead until the section is finished
+    void Close();                  // DEM_CLOSEDISPLAY
+    void Paint();                  // UpdateWindow: the window paints what is invalid
+    void Resize(int width, int height);  // the client changes size; DEM_SIZE follows
+
+private:
+    SectionId section_;
+    HWND hwnd_ = nullptr;
+    HWND hscroll_ = nullptr;
+    HWND vscroll_ = nullptr;
+    std::unique_ptr<DEViewState> view_;
+};
+
+}  // namespace host
