@@ -19,8 +19,9 @@ namespace testing_support {
 // A seeded image: random indices into a palette of `colors` distinct colours
 // below 24 bits (colors 0: the full 2^bits), random colours at 24 bits.
 host::Image RandomImage(int width, int height, int bitsPerPixel, std::uint32_t seed, int colors = 0);
-// An image whose every pixel tells where it is (x and y in its colour), so
-// that a wrong turn or offset shows in the first differing pixel. 24 bits.
+// An image whose every pixel tells where it is (x in the high 12 bits of its
+// colour, y in the low 12), so that a wrong turn or offset shows in the first
+// differing pixel. 24 bits.
 host::Image CoordinateImage(int width, int height);
 
 // Every test starts on a new simulated machine (true colour unless the test
@@ -47,7 +48,8 @@ protected:
 
 // The image as the true-colour window would show it at 1:1 with its top-left
 // corner at (left, top) of a client area of the given size, background
-// elsewhere. 1-bit images show black and white (nearest by colour).
+// elsewhere (background as 0xRRGGBB, the form sim::Image::At gives). 1-bit
+// images show black and white (nearest by colour).
 sim::Image ExpectedWindow(const host::Image& image, int clientWidth, int clientHeight, int left, int top,
                           std::uint32_t background);
 
