@@ -1,7 +1,177 @@
-// Placeholder: filled by the issue that builds this step.
+// Rendering to a device context that the host lends: the image in its stored
+// orientation, chunk by chunk straight from the host's memory with
+// StretchDIBits. The host's mapping on hDC places and scales the output.
 #include "display/render.h"
 
-LRESULT DEGetRenderExtent(DERenderRequest*, DEViewState*) { return 1; }
-LRESULT DESetRenderRect(DERenderRequest*, DEViewState*) { return 0; }
-LRESULT DERenderBand(DERenderRequest*, DEViewState*) { return 0; }
-void DERectToStored(const DEViewState*, RECT*) {}
+#include <cstdint>
+
+#include "engine/lifecycle.h"
+#include "ingest/chunker.h"
+#include "pixels/bmi.h"
+#include "pixels/rotate.h"
+
+LRESULT DEGetRenderExtent(DERenderRequest* request, DEViewState* view)
+{
+    if (request == nullptr)
+        return 1;
+    if (request->bRenderOnly)
+        DEOpenView(view, DEF_RENDERONLY);
+
+    RECT* rc = request->lprcRender;
+    if (rc == nullptr)
+        return 1;
+    rc->left = 0;
+    rc->top = 0;
+    rc->right = view->wImageWidth;
+    rc->bottom = view->wImageHeight;
+    // A record opened for rendering alone holds the stored size already,
+    // whatever rotation it kept from an earlier display: turning it by that
+    // rotation would report a rectangle the image does not have.
+    if (view->wRotation != 0 && !(view->dwFlags & DEF_RENDERONLY))
+        DERectToStored(view, rc);
+    return 1;
+}
+
+LRESULT DESetRenderRect(DERenderRequest* request, DEViewState*)
+{
+    if (request == nullptr || request->lprcRender == nullptr)
+        return 0;
+    const RECT* rc = request->lprcRender;
+    request->nRenderLeft = rc->left;
+    request->nRenderTop = rc->top;
+    request->nRenderRight = rc->right;
+    request->nRenderBottom = rc->bottom;
+    return 0;
+}
+
+void DERectToStored(const DEViewState* view, RECT* rc)
+{
+    const LONG w = view->wImageWidth;
+    const LONG h = view->wImageHeight;
+    const RECT r = *rc;
+    switch (view->wRotation) {
+    case 1:
+        *rc = RECT{r.top, w - r.right, r.bottom, w - r.left};
+        break;
+    case 2:
+        *rc = RECT{w - r.right, h - r.bottom, w - r.left, h - r.top};
+        break;
+    case 3:
+        *rc = RECT{h - r.bottom, r.left, h - r.top, r.right};
+        break;
+    default:
+        break;
+    }
+}
+
+// The area of the part of rc inside the stored image: what the band still
+// has to draw. Counting area rather than height lets chunks split across the
+// width complete a band, and a rectangle reaching past the image end the loop.
+static std::int64_t DEAreaInImage(const RECT* rc, WORD wWidth, WORD wHeight)
+{
+    const LONG left = rc->left > 0 ? rc->left : 0;
+    const LONG top = rc->top > 0 ? rc->top : 0;
+    const LONG right = rc->right < wWidth ? rc->right : wWidth;
+    const LONG bottom = rc->bottom < wHeight ? rc->bottom : wHeight;
+    if (right <= left || bottom <= top)
+        return 0;
+    return static_cast<std::int64_t>(right - left) * (bottom - top);
+}
+
+// Draws the piece rcDraw of chunk `index` (whose stored-image rectangle is
+// rcChunk) from the host's memory. A failed call ends the band; a block too
+// small for the chunk's rows is not drawn, so nothing is read past it.
+static void DEDrawChunkPiece(DEViewState* view, WORD index, const CHChunkInfo* chunk, const RECT* rcChunk,
+                             const RECT* rcDraw, BITMAPINFO* lpBmi, std::int64_t* pnRemaining)
+{
+    const HGLOBAL hBits = CHGetChunk(view->wSection, index, view->hFilter);
+    if (hBits == nullptr)
+        return;
+    const void* lpBits = GlobalLock(hBits);
+    if (lpBits == nullptr)
+        return;
+
+    const WORD wStride = DERowStride(chunk->wChunkWidth, lpBmi->bmiHeader.biBitCount);
+    const SIZE_T cbNeeded = static_cast<SIZE_T>(wStride) * chunk->wChunkHeight;
+    if (wStride != 0 && GlobalSize(hBits) >= cbNeeded) {
+        // Positive height: the rows are bottom-up. The size stays in the header afterwards.
+        lpBmi->bmiHeader.biWidth = chunk->wChunkWidth;
+        lpBmi->bmiHeader.biHeight = chunk->wChunkHeight;
+        const LONG cx = rcDraw->right - rcDraw->left;
+        const LONG cy = rcDraw->bottom - rcDraw->top;
+        // The source y counts from the chunk's bottom row.
+        const int nLines = StretchDIBits(view->hDC, rcDraw->left, rcDraw->top, cx, cy, rcDraw->left - rcChunk->left,
+                                         rcChunk->bottom - rcDraw->bottom, cx, cy, lpBits, lpBmi, DIB_RGB_COLORS,
+                                         SRCCOPY);
+        if (nLines != 0 && nLines != static_cast<int>(GDI_ERROR))
+            *pnRemaining -= static_cast<std::int64_t>(cx) * cy;
+        else
+            *pnRemaining = 0;
+    }
+    GlobalUnlock(hBits);
+}
+
+// Looks chunk `index` up in the host's chunk table and draws its part of rcRender.
+static void DERenderChunk(DEViewState* view, const RECT* rcRender, const CHSectionInfo* info, WORD index,
+                          BITMAPINFO* lpBmi, std::int64_t* pnRemaining)
+{
+    const BYTE* lpTable = static_cast<const BYTE*>(GlobalLock(info->hChunkTable));
+    if (lpTable == nullptr)
+        return;
+    // The table must hold this record; a host that shrank it gets nothing read past its end.
+    if (GlobalSize(info->hChunkTable) >= (static_cast<SIZE_T>(index) + 1) * CH_CHUNK_INFO_SIZE) {
+        const CHChunkInfo* chunk =
+            reinterpret_cast<const CHChunkInfo*>(lpTable + static_cast<SIZE_T>(index) * CH_CHUNK_INFO_SIZE);
+        const LONG height = info->wHeight;
+        const RECT rcChunk{chunk->wChunkX, height - chunk->wChunkY - chunk->wChunkHeight,
+                           chunk->wChunkX + chunk->wChunkWidth, height - chunk->wChunkY};
+        RECT rcDraw;
+        if (IntersectRect(&rcDraw, rcRender, &rcChunk))
+            DEDrawChunkPiece(view, index, chunk, &rcChunk, &rcDraw, lpBmi, pnRemaining);
+    }
+    GlobalUnlock(info->hChunkTable);
+}
+
+// Draws the chunks that overlap rcRender, in index order, until its part
+// inside the image is covered.
+static void DERenderChunks(DERenderRequest* request, const RECT* rcRender, DEViewState* view)
+{
+    CHSectionInfo info;
+    DEReadSectionInfo(view, &info);
+    DESelectViewPalette(view->hDC, view);
+
+    BITMAPINFO* lpBmi = static_cast<BITMAPINFO*>(GlobalLock(view->hSourceBmi));
+    SetStretchBltMode(view->hDC, COLORONCOLOR);
+    std::int64_t nRemaining = DEAreaInImage(rcRender, info.wWidth, info.wHeight);
+    if (lpBmi == nullptr)
+        return;
+
+    // The count is that of the latest copy: one that a read-ahead shrank ends
+    // the loop rather than let it run past the table.
+    for (WORD i = 0; i < info.wChunkCount && nRemaining > 0; ++i) {
+        // Ask the host for chunk i when it is not ready yet; with bRenderOnly before every chunk.
+        if (request->bRenderOnly || i + 1 > info.wChunksReady) {
+            if (view->pfnReadAhead != nullptr)
+                view->pfnReadAhead(view);
+            DEReadSectionInfo(view, &info);
+            if (i >= info.wChunkCount)
+                break;
+        }
+        DERenderChunk(view, rcRender, &info, i, lpBmi, &nRemaining);
+    }
+    GlobalUnlock(view->hSourceBmi);
+}
+
+LRESULT DERenderBand(DERenderRequest* request, DEViewState* view)
+{
+    if (request == nullptr)
+        return 0;
+    request->dwRenderReply = 0;
+    if (request->lprcRender != nullptr)
+        DERenderChunks(request, request->lprcRender, view);
+
+    // A view opened for rendering alone lives for one band only.
+    if (view->dwFlags & DEF_RENDERONLY)
+        DECloseView(view);
+    return 0;
+}
