@@ -11,8 +11,11 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// A window handle carried in a message parameter (WM_PALETTECHANGED's wParam).
+inline HWND DEWindowFromParam(WPARAM wParam) { return reinterpret_cast<HWND>(wParam); }
 #else
 #include "sim/win32.h"
+inline HWND DEWindowFromParam(WPARAM wParam) { return HWND(static_cast<DWORD>(wParam)); }
 #endif
 
 #include "platform/korvalix.h"
