@@ -1,0 +1,112 @@
+#include "test_images.h"
+
+#include <png.h>
+#include <cstdio>
+#include <jpeglib.h>
+
+#include <random>
+#include <stdexcept>
+
+namespace host_test {
+
+host::Image PatternImage(int width, int height, int bitsPerPixel, std::uint32_t seed) {
+    host::Image img;
+    img.width = width;
+    img.height = height;
+    img.bitsPerPixel = bitsPerPixel;
+    img.bits.assign(static_cast<std::size_t>(img.Stride()) * height, 0);
+    std::mt19937 rng(seed);
+    if (bitsPerPixel <= 8) {
+        for (int i = 0; i < (1 << bitsPerPixel); ++i)
+            img.palette.push_back(RGBQUAD{static_cast<BYTE>(i * 7), static_cast<BYTE>(255 - i),
+                                          static_cast<BYTE>(i * 13 + 5), 0});
+    }
+    const std::uint32_t mask = bitsPerPixel == 24 ? 0xFFFFFF : (1u << bitsPerPixel) - 1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) SetPixel(img, x, y, rng() & mask);
+    return img;
+}
+
+void SetPixel(host::Image& img, int x, int y, std::uint32_t v) {
+    std::uint8_t* row = img.bits.data() + static_cast<std::size_t>(img.height - 1 - y) * img.Stride();
+    switch (img.bitsPerPixel) {
+    case 1: {
+        const int shift = 7 - x % 8;
+        row[x / 8] = static_cast<std::uint8_t>((row[x / 8] & ~(1 << shift)) | ((v & 1) << shift));
+        break;
+    }
+    case 4: {
+        const int shift = x % 2 ? 0 : 4;
+        row[x / 2] = static_cast<std::uint8_t>((row[x / 2] & ~(0xF << shift)) | ((v & 0xF) << shift));
+        break;
+    }
+    case 8: row[x] = static_cast<std::uint8_t>(v); break;
+    default:
+        row[3 * x] = static_cast<std::uint8_t>(v);
+        row[3 * x + 1] = static_cast<std::uint8_t>(v >> 8);
+        row[3 * x + 2] = static_cast<std::uint8_t>(v >> 16);
+    }
+}
+
+namespace {
+void PngWrite(png_structp png, png_bytep data, std::size_t n) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + n);
+}
+void PngFlush(png_structp) {}
+[[noreturn]] void PngFail(png_structp, png_const_charp msg) { throw std::runtime_error(msg); }
+}  // namespace
+
+std::vector<std::uint8_t> EncodePng(const PngSpec& s) {
+    std::vector<std::uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFail, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, PngWrite, PngFlush);
+    png_set_IHDR(png, info, s.width, s.height, s.depth, s.colorType,
+                 s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> pal;
+    for (std::uint32_t c : s.palette)
+        pal.push_back(png_color{static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8),
+                                static_cast<png_byte>(c)});
+    if (!pal.empty()) png_set_PLTE(png, info, pal.data(), static_cast<int>(pal.size()));
+    std::vector<png_byte> alpha(s.paletteAlpha.begin(), s.paletteAlpha.end());
+    if (!alpha.empty()) png_set_tRNS(png, info, alpha.data(), static_cast<int>(alpha.size()), nullptr);
+    png_write_info(png, info);
+    std::vector<png_bytep> rows;
+    for (const auto& r : s.rows) rows.push_back(const_cast<png_bytep>(r.data()));
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+std::vector<std::uint8_t> EncodeJpeg(int width, int height, bool grey, const std::vector<std::uint8_t>& samples,
+                                     int quality) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buffer, &size);
+    c.image_width = static_cast<JDIMENSION>(width);
+    c.image_height = static_cast<JDIMENSION>(height);
+    c.input_components = grey ? 1 : 3;
+    c.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, quality, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    const int rowBytes = width * c.input_components;
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(samples.data() + c.next_scanline * rowBytes);
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    std::vector<std::uint8_t> out(buffer, buffer + size);
+    jpeg_destroy_compress(&c);
+    std::free(buffer);
+    return out;
+}
+
+}  // namespace host_test

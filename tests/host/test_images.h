@@ -1,0 +1,37 @@
+// Small deterministic images and encoders for the host's tests: the files a
+// reader is tried on are written here, never taken from elsewhere.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/image.h"
+
+namespace host_test {
+
+// Every pixel set from a seeded generator; below 24 bits a palette of all
+// 2^bits distinct colours. Row padding is zero.
+host::Image PatternImage(int width, int height, int bitsPerPixel, std::uint32_t seed = 1);
+
+// Sets pixel (x, y from the top) to an index, or to 0xRRGGBB at 24 bits.
+void SetPixel(host::Image& image, int x, int y, std::uint32_t value);
+
+// A PNG written by libpng. rows: top row first, in PNG's own packing
+// (samples of `depth` bits, big-endian at 16).
+struct PngSpec {
+    int width = 1;
+    int height = 1;
+    int colorType = 0;  // PNG_COLOR_TYPE_*
+    int depth = 8;
+    bool interlaced = false;
+    std::vector<std::vector<std::uint8_t>> rows;
+    std::vector<std::uint32_t> palette;  // 0xRRGGBB
+    std::vector<std::uint8_t> paletteAlpha;  // tRNS of a palette image
+};
+std::vector<std::uint8_t> EncodePng(const PngSpec& spec);
+
+// A baseline JPEG of 8-bit samples, top row first: 3 a pixel (RGB) or 1 (grey).
+std::vector<std::uint8_t> EncodeJpeg(int width, int height, bool grey, const std::vector<std::uint8_t>& samples,
+                                     int quality = 95);
+
+}  // namespace host_test
