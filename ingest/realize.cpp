@@ -1,12 +1,197 @@
-// Placeholder: filled by the issue that builds this step.
+// Tile realization and eviction: a tile's device bitmap is made from a fresh
+// copy of its chunk, taken from the host and freed before the realization
+// returns, turned to the view's rotation. Painting a tile without a bitmap
+// first deletes one other tile's bitmap, so the view never holds more than
+// ingestion gave it.
 #include "ingest/tiles.h"
 
-WORD DEEnsureTileBitmap(DEViewState*, DETile*, WORD) { return 1; }
-HBITMAP DERealizeTile(DEViewState*, DETile*, WORD) { return nullptr; }
-HBITMAP DEMakeTileBitmap(DETile*, WORD, HDC, DEViewState*) { return nullptr; }
-void DEBitmapFromBits(DEViewState*, HDC, DETile*, HGLOBAL) {}
-void DETurnAndMakeBitmap(DEViewState*, HDC, DETile*, HGLOBAL) {}
-HGLOBAL DETurnChunkBits(HGLOBAL, DETile*, DEViewState*) { return nullptr; }
-void DEHalfTurnBitmap(DEViewState*, DETile*, HDC) {}
-void DELockDisplayBmi(DEViewState*) {}
-void DEUnlockDisplayBmi(DEViewState*) {}
+#include "engine/size.h"
+#include "pixels/bmi.h"
+#include "pixels/reduce.h"
+#include "pixels/rotate.h"
+
+namespace {
+
+// Deletes the bitmap of the first tile that has one and passes the test.
+BOOL DEEvictFirst(DEViewState* view, BOOL bInvisibleOnly)
+{
+    for (WORD i = 0; i < view->wTileCount; ++i) {
+        DETile* tile = &view->lpTiles[i];
+        if (tile->hBitmap && (!bInvisibleOnly || !tile->bVisible)) {
+            DeleteObject(tile->hBitmap);
+            tile->hBitmap = nullptr;
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+// Whether a chunk block holds every row of the tile's chunk as stored at
+// the view's depth; a short block makes no bitmap rather than being read past.
+BOOL DEChunkBlockFits(const DEViewState* view, const DETile* tile, HGLOBAL hBits)
+{
+    WORD wWidth = 0;
+    WORD wHeight = 0;
+    DETileSourceSize(view, tile, &wWidth, &wHeight);
+    const DWORD cbNeed = DEBlockBytes(wHeight, DERowStride(wWidth, view->wBitsPerPixel));
+    return cbNeed != 0 && GlobalSize(hBits) >= cbNeed;
+}
+
+}  // namespace
+
+WORD DEEnsureTileBitmap(DEViewState* view, DETile* tile, WORD index)
+{
+    if (tile->hBitmap)
+        return 0;
+    if (!DEEvictFirst(view, TRUE))
+        DEEvictFirst(view, FALSE);
+    return DERealizeTile(view, tile, index) ? 0 : 1;
+}
+
+HBITMAP DERealizeTile(DEViewState* view, DETile* tile, WORD index)
+{
+    HDC hdc = GetDC(view->hWnd);
+    if (!hdc) {
+        tile->hBitmap = nullptr;
+        return nullptr;
+    }
+    DELockDisplayBmi(view);
+    DESelectViewPalette(hdc, view);
+    DEMakeTileBitmap(tile, index, hdc, view);
+    DEUnlockDisplayBmi(view);
+    ReleaseDC(view->hWnd, hdc);
+    return tile->hBitmap;
+}
+
+HBITMAP DEMakeTileBitmap(DETile* tile, WORD index, HDC hdc, DEViewState* view)
+{
+    tile->hBitmap = nullptr;
+    HGLOBAL hBits = CHTakeChunk(view->wSection, index, view->hFilter);
+    if (!hBits)
+        return nullptr;
+    // Without a header or with a block short of its rows there is nothing to make a bitmap from.
+    if (!view->lpDisplayBmih || !DEChunkBlockFits(view, tile, hBits)) {
+        GlobalFree(hBits);
+        return nullptr;
+    }
+
+    view->lpDisplayBmih->biWidth = tile->cx;
+    view->lpDisplayBmih->biHeight = tile->cy;
+
+    if (view->dwFlags & DEF_QUANTIZE24) {
+        const auto* lpBits = static_cast<const BYTE*>(GlobalLock(hBits));
+        if (lpBits) {
+            DEReduceChunkToCube(hdc, lpBits, view, tile);
+            GlobalUnlock(hBits);
+        }
+        GlobalFree(hBits);
+    } else if (view->wRotation & 1) {
+        DETurnAndMakeBitmap(view, hdc, tile, hBits);
+    } else {
+        DEBitmapFromBits(view, hdc, tile, hBits);
+    }
+
+    if ((view->wRotation & 2) && tile->hBitmap)
+        DEHalfTurnBitmap(view, tile, hdc);
+    return tile->hBitmap;
+}
+
+void DEBitmapFromBits(DEViewState* view, HDC hdc, DETile* tile, HGLOBAL hBits)
+{
+    tile->hBitmap = nullptr;
+    const void* lpBits = GlobalLock(hBits);
+    if (lpBits) {
+        if (view->wBitsPerPixel == 1) {
+            // Monochrome: black and white by colour, whatever the device.
+            tile->hBitmap = CreateBitmap(tile->cx, tile->cy, 1, 1, nullptr);
+            if (tile->hBitmap)
+                SetDIBits(hdc, tile->hBitmap, 0, static_cast<UINT>(tile->cy), lpBits, view->lpDisplayBmi,
+                          view->wColorUse);
+        } else {
+            tile->hBitmap = CreateDIBitmap(hdc, view->lpDisplayBmih, CBM_INIT, lpBits, view->lpDisplayBmi,
+                                           view->wColorUse);
+        }
+        GlobalUnlock(hBits);
+    }
+    GlobalFree(hBits);
+}
+
+void DETurnAndMakeBitmap(DEViewState* view, HDC hdc, DETile* tile, HGLOBAL hBits)
+{
+    HGLOBAL hTurned = DETurnChunkBits(hBits, tile, view);
+    if (!hTurned) {
+        tile->hBitmap = nullptr;
+        return;
+    }
+    DEBitmapFromBits(view, hdc, tile, hTurned);
+}
+
+HGLOBAL DETurnChunkBits(HGLOBAL hBits, DETile* tile, DEViewState* view)
+{
+    // A reduced chunk holds cube indices, one byte a pixel.
+    const WORD wDepth = (view->dwFlags & DEF_QUANTIZE24) ? 8 : view->wBitsPerPixel;
+    const WORD wWidth = static_cast<WORD>(tile->cx);
+    const WORD wHeight = static_cast<WORD>(tile->cy);
+    const DWORD cbTurned = DEBlockBytes(wHeight, DERowStride(wWidth, wDepth));
+
+    HGLOBAL hTurned = cbTurned ? GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cbTurned) : nullptr;
+    if (hTurned) {
+        auto* lpDst = static_cast<BYTE*>(GlobalLock(hTurned));
+        const auto* lpSrc = static_cast<const BYTE*>(GlobalLock(hBits));
+        if (lpDst && lpSrc)
+            DERotateQuarter(lpSrc, lpDst, wHeight, wWidth, wDepth);
+        if (lpDst)
+            GlobalUnlock(hTurned);
+        if (lpSrc)
+            GlobalUnlock(hBits);
+        if (!lpDst || !lpSrc) {
+            GlobalFree(hTurned);
+            hTurned = nullptr;
+        }
+    }
+    GlobalFree(hBits);
+    return hTurned;
+}
+
+void DEHalfTurnBitmap(DEViewState* view, DETile* tile, HDC hdc)
+{
+    HDC hdcMem = CreateCompatibleDC(hdc);
+    BOOL bTurned = FALSE;
+    if (hdcMem) {
+        DESelectViewPalette(hdcMem, view);
+        HGDIOBJ hOld = SelectObject(hdcMem, tile->hBitmap);
+        if (hOld) {
+            const int cx = tile->cx;
+            const int cy = tile->cy;
+            if (view->wBitsPerPixel != 1) {
+                bTurned = StretchBlt(hdcMem, cx - 1, cy - 1, -cx, -cy, hdcMem, 0, 0, cx, cy, SRCCOPY);
+            } else {
+                // A monochrome row is mirrored in whole bytes: the pad columns
+                // lie outside the bitmap on both sides of the copy.
+                const int pad = (8 - cx % 8) % 8;
+                const int w = cx + pad;
+                bTurned = StretchBlt(hdcMem, w - 1, cy - 1, -w, -cy, hdcMem, -pad, 0, w, cy, SRCCOPY);
+            }
+            SelectObject(hdcMem, hOld);
+        }
+        DeleteDC(hdcMem);
+    }
+    // A bitmap that could not be turned would show the tile upside down: drop it.
+    if (!bTurned) {
+        DeleteObject(tile->hBitmap);
+        tile->hBitmap = nullptr;
+    }
+}
+
+void DELockDisplayBmi(DEViewState* view)
+{
+    void* lpBmi = view->hDisplayBmi ? GlobalLock(view->hDisplayBmi) : nullptr;
+    view->lpDisplayBmi = static_cast<BITMAPINFO*>(lpBmi);
+    view->lpDisplayBmih = static_cast<BITMAPINFOHEADER*>(lpBmi);
+}
+
+void DEUnlockDisplayBmi(DEViewState* view)
+{
+    if (view->hDisplayBmi)
+        GlobalUnlock(view->hDisplayBmi);
+}

@@ -10,3 +10,7 @@ struct DETile;
 // holds the tile's size; it is switched to 8 bits for the bitmap's creation
 // and restored afterwards.
 void DEReduceChunkToCube(HDC hdc, const BYTE* lpBits, DEViewState* view, DETile* tile);
+
+// One row of that reduction: copies wStride24 bytes of lpSrc into lpScratch,
+// then writes the cube index of each of its wWidth pixels to lpDst.
+void DEReduceRowToCube(const BYTE* lpSrc, BYTE* lpScratch, BYTE* lpDst, WORD wWidth, WORD wStride24);
