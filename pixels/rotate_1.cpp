@@ -1,0 +1,52 @@
+// The 1-bit quarter turn: 8 x 8 bit-block transposes, eight source bytes
+// (one from each row of a band) giving eight whole destination bytes.
+#include "pixels/rotate.h"
+#include "pixels/rotate_impl.h"
+
+namespace {
+
+// Bits of an 8 x 8 block, row j in byte 7 - j of the value (row 0 on top),
+// column i at bit 7 - i of its byte; the result holds the transposed block
+// the same way. Three exchanges of ever larger sub-blocks.
+inline unsigned long long DETransposeBits(unsigned long long q)
+{
+    unsigned long long t;
+    t = (q ^ (q >> 7)) & 0x00AA00AA00AA00AAull;
+    q ^= t ^ (t << 7);
+    t = (q ^ (q >> 14)) & 0x0000CCCC0000CCCCull;
+    q ^= t ^ (t << 14);
+    t = (q ^ (q >> 28)) & 0x00000000F0F0F0F0ull;
+    q ^= t ^ (t << 28);
+    return q;
+}
+
+}  // namespace
+
+void DETurnPlain1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, WORD wDstStride, DESpan span)
+{
+    for (DWORD y = span.y0; y < span.y1; y += 8) {
+        DWORD nRows = span.y1 - y < 8 ? span.y1 - y : 8;
+        DWORD k = y / 8;
+        for (DWORD x = span.x0; x < span.x1;) {
+            DWORD c = x / 8;
+            // Rows past the band's end give 0 bits, so the low bits of a
+            // short band's byte stay 0.
+            unsigned long long q = 0;
+            for (DWORD j = 0; j < nRows; j++)
+                q |= static_cast<unsigned long long>(lpSrc[(y + j) * wSrcStride + c]) << (56 - 8 * j);
+            q = DETransposeBits(q);
+            DWORD xEnd = (c + 1) * 8 < span.x1 ? (c + 1) * 8 : span.x1;
+            // Only real pixels become destination rows: padding bits of the
+            // source's last byte are never read into the turn.
+            for (; x < xEnd; x++)
+                lpDst[(wWidth - 1 - x) * wDstStride + k] = static_cast<BYTE>(q >> (56 - 8 * (x % 8)));
+        }
+    }
+}
+
+void DERotate1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+{
+    if (!DEStridesHold(wWidth, wHeight, 1, wSrcStride, wDstStride))
+        return;
+    DETurnPlain1(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{0, wWidth, 0, wHeight});
+}

@@ -1,0 +1,179 @@
+// Row strides and the quarter-turn kernels, against a pixel-by-pixel turn.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "pixels/rotate.h"
+#include "tests/pixels/block.h"
+
+namespace {
+
+using pixels_test::Block;
+using pixels_test::EngineTurn;
+using pixels_test::PaddingClear;
+using pixels_test::RandomBlock;
+using pixels_test::ReferenceTurn;
+using pixels_test::SamePixels;
+
+constexpr int kDepths[] = {1, 4, 8, 24};
+
+TEST(RowStride, PadsToWholeBytesAndWordsAndRefusesWhatCannotBeAddressed)
+{
+    struct Case {
+        WORD width, depth, stride;
+    };
+    const Case cases[] = {
+        {1, 1, 4},      {7, 1, 4},      {9, 1, 4},      {17, 1, 4},      // the layout's own table
+        {1, 4, 4},      {7, 4, 4},      {9, 4, 8},      {17, 4, 12},
+        {1, 8, 4},      {7, 8, 8},      {9, 8, 12},     {17, 8, 20},
+        {1, 24, 4},     {7, 24, 24},    {9, 24, 28},    {17, 24, 52},
+        {32, 1, 4},     {33, 1, 8},     {16, 4, 8},     {4, 8, 4},       // exact fits
+        {65535, 1, 8192}, {65535, 4, 32768},                             // every width fits
+        {65532, 8, 65532}, {65533, 8, 0},                                // the longest row, and one past
+        {21844, 24, 65532}, {21845, 24, 0},
+        {32766, 16, 65532}, {32767, 16, 0}, {16383, 32, 65532}, {65535, 65535, 0},
+        {1, 0, 0},      {100, 0, 0},                                     // no depth
+        {0, 8, 0},                                                       // no pixels
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DERowStride(c.width, c.depth), c.stride) << "width " << c.width << ", depth " << c.depth;
+}
+
+// Every size in the table, at every depth, turned by the engine and by the
+// reference from random pixels over random padding.
+TEST(RotateQuarter, MatchesThePixelByPixelTurnAtEveryEdge)
+{
+    const int edges[] = {1, 2, 7, 8, 9, 15, 16, 17};
+    struct Size {
+        int width, height;
+    };
+    std::vector<Size> sizes;
+    for (int w : edges)
+        for (int h : edges)
+            sizes.push_back({w, h});
+    // Tall, wide, and blocks larger than the kernels' inner tiles, with
+    // ragged edges on both sides.
+    const Size more[] = {{3, 301}, {301, 3}, {1, 1000}, {1000, 1}, {63, 65}, {64, 64}, {65, 63},
+                         {129, 127}, {200, 67}, {67, 200}, {257, 263}, {1031, 517}};
+    sizes.insert(sizes.end(), std::begin(more), std::end(more));
+
+    std::uint32_t seed = 1;
+    for (int depth : kDepths)
+        for (const Size& size : sizes) {
+            SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << " at " << depth << " bits");
+            Block source = RandomBlock(size.width, size.height, depth, seed++);
+            Block turned = EngineTurn(source);
+            ASSERT_TRUE(SamePixels(ReferenceTurn(source), turned));
+            ASSERT_TRUE(PaddingClear(turned));
+        }
+}
+
+TEST(RotateQuarter, LargeBlocksMatchTheReference)
+{
+    struct Case {
+        int width, height, depth;
+    };
+    const Case cases[] = {{2050, 1027, 1}, {1027, 2050, 4}, {1500, 1100, 8}, {1100, 701, 24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.depth << " bits");
+        Block source = RandomBlock(c.width, c.height, c.depth, 77);
+        Block turned = EngineTurn(source);
+        ASSERT_TRUE(SamePixels(ReferenceTurn(source), turned));
+        ASSERT_TRUE(PaddingClear(turned));
+    }
+}
+
+TEST(RotateQuarter, FourTurnsGiveBackTheBlock)
+{
+    for (int depth : kDepths)
+        for (auto [w, h] : {std::pair{1, 1}, std::pair{9, 3}, std::pair{17, 66}, std::pair{135, 21}}) {
+            SCOPED_TRACE(testing::Message() << w << " x " << h << " at " << depth << " bits");
+            Block source = RandomBlock(w, h, depth, 5);
+            Block turned = EngineTurn(EngineTurn(EngineTurn(EngineTurn(source))));
+            EXPECT_TRUE(SamePixels(source, turned));
+        }
+}
+
+TEST(RotateQuarter, AOneByOneBlockKeepsItsPixel)
+{
+    for (int depth : kDepths) {
+        Block source = RandomBlock(1, 1, depth, 9);
+        Block turned = EngineTurn(source);
+        EXPECT_EQ(turned.stride, 4);
+        EXPECT_EQ(turned.Get(0, 0), source.Get(0, 0)) << depth << " bits";
+    }
+}
+
+TEST(RotateQuarter, NineByThreeAtOneBit)
+{
+    Block source(9, 3, 1);
+    source.Put(8, 0, 1);
+    source.Put(0, 2, 1);
+    source.bytes[1] |= 0x7F;  // padding bits of row 0, past pixel 8
+    Block turned = EngineTurn(source);
+    ASSERT_EQ(turned.stride, 4);
+    EXPECT_EQ(turned.bytes[0 * 4], 0x80);  // (8, 0): bit 7 of row 0
+    EXPECT_EQ(turned.bytes[8 * 4], 0x20);  // (0, 2): bit 5 of row 8
+    EXPECT_TRUE(PaddingClear(turned));
+}
+
+TEST(RotateQuarter, HeightOneAtFourBitsPutsEachPixelHigh)
+{
+    Block source = RandomBlock(5, 1, 4, 3);
+    Block turned = EngineTurn(source);
+    for (int row = 0; row < 5; row++)
+        EXPECT_EQ(turned.bytes[row * turned.stride], source.Get(4 - row, 0) << 4) << "row " << row;
+}
+
+TEST(RotateQuarter, ThreeByTwoAtEightBits)
+{
+    Block source(3, 2, 8);
+    const char* rows[] = {"ABC", "DEF"};
+    for (int y = 0; y < 2; y++)
+        for (int x = 0; x < 3; x++)
+            source.Put(x, y, static_cast<std::uint8_t>(rows[y][x]));
+    Block turned = EngineTurn(source);
+    const char* expected[] = {"CF", "BE", "AD"};
+    for (int y = 0; y < 3; y++)
+        for (int x = 0; x < 2; x++)
+            EXPECT_EQ(turned.Get(x, y), static_cast<std::uint32_t>(expected[y][x])) << x << ", " << y;
+}
+
+// Unsupported depths, and blocks whose strides are 0, write nothing: the
+// destination keeps a pattern that no turn would leave.
+TEST(RotateQuarter, WritesNothingWhenItCannotTurn)
+{
+    struct Case {
+        WORD width, height, depth;
+    };
+    const Case cases[] = {{5, 3, 16}, {5, 3, 32}, {5, 3, 2}, {5, 3, 0}, {0, 3, 8}, {5, 0, 8},
+                          {1, 65533, 8},   // destination rows too long
+                          {21845, 1, 24}}; // source rows too long
+    for (const Case& c : cases) {
+        std::vector<BYTE> source(static_cast<std::size_t>(c.height) * 4 + static_cast<std::size_t>(c.width) * 3, 0x5A);
+        std::vector<BYTE> destination(64, 0xC3);
+        DERotateQuarter(source.data(), destination.data(), c.width, c.height, c.depth);
+        EXPECT_EQ(destination, std::vector<BYTE>(64, 0xC3))
+            << c.width << " x " << c.height << " at " << c.depth << " bits";
+    }
+}
+
+TEST(RotateKernels, AStrideTooShortForItsRowWritesNothing)
+{
+    using Kernel = void (*)(const BYTE*, BYTE*, WORD, WORD, WORD, WORD);
+    struct Case {
+        Kernel kernel;
+        WORD srcStride, dstStride;  // for a 9 x 9 block
+    };
+    const Case cases[] = {{DERotate1, 1, 4}, {DERotate1, 4, 1},   {DERotate4, 4, 8},
+                          {DERotate8, 8, 12}, {DERotate8, 12, 8}, {DERotate24, 24, 28}};
+    for (const Case& c : cases) {
+        std::vector<BYTE> source(9 * 28, 0x5A);
+        std::vector<BYTE> destination(9 * 28, 0xC3);
+        c.kernel(source.data(), destination.data(), 9, 9, c.srcStride, c.dstStride);
+        EXPECT_EQ(destination, std::vector<BYTE>(9 * 28, 0xC3)) << c.srcStride << " / " << c.dstStride;
+    }
+}
+
+}  // namespace
