@@ -29,6 +29,8 @@ struct State {
     std::array<int, 16> calls{};
     bool fired = false;
     std::vector<void (*)()> hooks;
+    std::uint64_t traceEpoch = 0;  // bumped whenever the trace is cleared
+    DWORD lastError = 0;
 };
 
 State& S() {
@@ -56,6 +58,7 @@ const char* KindName(Kind k) {
         case Kind::WindowDc: return "WindowDc";
         case Kind::OutputDc: return "OutputDc";
         case Kind::Window: return "Window";
+        case Kind::Cursor: return "Cursor";
     }
     return "?";
 }
@@ -73,6 +76,8 @@ void Reset(Device screen) {
     s.objects.clear();
     s.freed.clear();
     s.trace.clear();
+    ++s.traceEpoch;
+    s.lastError = 0;
     s.misuse.clear();
     s.faults = {};
     s.calls = {};
@@ -155,16 +160,21 @@ std::string DescribeLive(Caller owner) {
 // ---- trace ---------------------------------------------------------------------------
 
 std::string Call::ToString() const {
+    // Values in the handle range read as handles, in hex; the rest in decimal.
+    auto put = [](std::ostringstream& os, std::int64_t v) {
+        if (v >= kFirstHandle && v < 0x1000000)
+            os << "0x" << std::hex << v << std::dec;
+        else
+            os << v;
+    };
     std::ostringstream os;
     os << name << '(';
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (i) os << ',';
-        if (args[i] >= kFirstHandle && args[i] < 0x1000000)
-            os << "0x" << std::hex << args[i] << std::dec;
-        else
-            os << args[i];
+        put(os, args[i]);
     }
-    os << ")=" << result;
+    os << ")=";
+    put(os, result);
     return os.str();
 }
 
@@ -173,8 +183,29 @@ std::int64_t Traced(const char* name, std::initializer_list<std::int64_t> args, 
     return result;
 }
 
+std::int64_t Traced(const char* name, const ArgList& args, std::int64_t result) {
+    S().trace.push_back(Call{S().caller, name, args.values, result});
+    return result;
+}
+
+OpenCall TraceOpen(const char* name, const ArgList& args) {
+    State& s = S();
+    s.trace.push_back(Call{s.caller, name, args.values, 0});
+    return OpenCall{s.traceEpoch, s.trace.size() - 1};
+}
+
+std::int64_t TraceClose(OpenCall call, std::int64_t result) {
+    State& s = S();
+    // A test may clear the trace from inside a window procedure; the entry is gone then.
+    if (call.epoch == s.traceEpoch && call.index < s.trace.size()) s.trace[call.index].result = result;
+    return result;
+}
+
 const std::vector<Call>& Trace() { return S().trace; }
-void ClearTrace() { S().trace.clear(); }
+void ClearTrace() {
+    S().trace.clear();
+    ++S().traceEpoch;
+}
 
 std::vector<Call> TraceOf(Caller caller) {
     std::vector<Call> out;
@@ -202,8 +233,29 @@ std::string TraceText(Caller caller) {
 void RecordMisuse(std::string what) {
     S().misuse.push_back(std::string(CallerName(S().caller)) + ": " + std::move(what));
 }
+
+void RecordBadHandle(const char* function, std::uint32_t handle) {
+    char buf[128];
+    if (handle == 0) {
+        std::snprintf(buf, sizeof buf, "%s: null handle", function);
+    } else if (WasFreed(handle)) {
+        std::snprintf(buf, sizeof buf, "%s: freed handle 0x%x", function, handle);
+    } else if (const Object* o = Find(handle)) {
+        std::snprintf(buf, sizeof buf, "%s: handle 0x%x is a %s", function, handle, KindName(o->kind));
+    } else {
+        std::snprintf(buf, sizeof buf, "%s: unknown handle 0x%x", function, handle);
+    }
+    RecordMisuse(buf);
+    SetError(ERROR_INVALID_HANDLE);
+}
+
 const std::vector<std::string>& Misuse() { return S().misuse; }
 void ClearMisuse() { S().misuse.clear(); }
+
+// ---- last error ----------------------------------------------------------------------
+
+void SetError(DWORD code) { S().lastError = code; }
+DWORD LastError() { return S().lastError; }
 
 // ---- faults --------------------------------------------------------------------------
 

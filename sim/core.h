@@ -3,6 +3,8 @@
 // Only sim/*.cpp include this.
 #pragma once
 
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -58,6 +60,48 @@ std::int64_t Arg(H h) requires requires { h.value; } { return h.value; }
 inline std::int64_t Arg(const void* p) { return p ? 1 : 0; }
 inline std::int64_t Arg(std::int64_t v) { return v; }
 
+// A rectangle argument, traced as its four values in place (one 0 when null).
+// Output rectangles are plain pointers (0 or 1).
+struct RectArg {
+    const RECT* rc;
+};
+inline RectArg ArgRect(const RECT* rc) { return RectArg{rc}; }
+
+// The arguments of one call in trace form: handles by value, pointers as 0 or
+// 1, integers as they are, RectArg expanded.
+class ArgList {
+public:
+    template <class... A>
+    explicit ArgList(const A&... a) { (Add(a), ...); }
+    std::vector<std::int64_t> values;
+
+private:
+    template <std::integral I>
+    void Add(I v) { values.push_back(static_cast<std::int64_t>(v)); }
+    template <class H>
+    void Add(H h) requires requires { h.value; } { values.push_back(h.value); }
+    void Add(const void* p) { values.push_back(p ? 1 : 0); }
+    void Add(std::nullptr_t) { values.push_back(0); }
+    void Add(RectArg r) {
+        if (!r.rc) {
+            values.push_back(0);
+            return;
+        }
+        values.insert(values.end(), {r.rc->left, r.rc->top, r.rc->right, r.rc->bottom});
+    }
+};
+std::int64_t Traced(const char* name, const ArgList& args, std::int64_t result);
+
+// For calls that can re-enter the simulation (SendMessageA, UpdateWindow): the
+// entry is placed when the call starts, so that the calls made inside it
+// follow it in the trace, and gets its result when the call returns.
+struct OpenCall {
+    std::uint64_t epoch;
+    std::size_t index;
+};
+OpenCall TraceOpen(const char* name, const ArgList& args);
+std::int64_t TraceClose(OpenCall call, std::int64_t result);
+
 // ---- faults ------------------------------------------------------------------------
 
 // Counts a call of fn and says whether it must fail now.
@@ -66,5 +110,16 @@ bool ShouldFail(Fn fn);
 // ---- misuse ------------------------------------------------------------------------
 
 void RecordMisuse(std::string what);
+// The common misuse: a handle that is null, unknown, freed or of another kind.
+// Records it as "<function>: <what is wrong> 0x<handle>" and sets the last
+// error to ERROR_INVALID_HANDLE, as Win32 does.
+void RecordBadHandle(const char* function, std::uint32_t handle);
+
+// ---- last error ----------------------------------------------------------------------
+
+// The value behind GetLastError, set without a trace entry (for use inside
+// other simulated calls).
+void SetError(DWORD code);
+DWORD LastError();
 
 }  // namespace sim

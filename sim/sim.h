@@ -71,7 +71,9 @@ std::string TraceText(Caller caller);
 
 // ---- live objects ------------------------------------------------------------------
 
-enum class Kind { Global, Local, Bitmap, Palette, Brush, MemoryDc, WindowDc, OutputDc, Window };
+// Cursor: the shared system cursors that LoadCursorA hands out; they belong to
+// the machine (owner Caller::Test), never to the caller that loaded them.
+enum class Kind { Global, Local, Bitmap, Palette, Brush, MemoryDc, WindowDc, OutputDc, Window, Cursor };
 
 struct Live {
     int count = 0;

@@ -331,6 +331,13 @@ using WNDPROC = LRESULT(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 #define ERROR_INVALID_HANDLE 6
 #define ERROR_NOT_ENOUGH_MEMORY 8
 #define ERROR_INVALID_PARAMETER 87
+#define ERROR_DISCARDED 157
+#define ERROR_NOT_LOCKED 158
+#define NO_ERROR 0
+
+// GlobalFlags: a moveable block of 0 bytes is discarded from the start.
+#define GMEM_DISCARDED 0x4000
+#define GMEM_LOCKCOUNT 0x00FF
 
 // ---- KERNEL ------------------------------------------------------------------
 

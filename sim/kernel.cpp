@@ -1,0 +1,198 @@
+// KERNEL: movable global and local memory, and the last error.
+//
+// Every block, fixed or moveable, is reached through a handle and a lock
+// count, so code that uses a handle as an address is caught. Each block is a
+// heap allocation of exactly the requested size, so the sanitizers see any
+// access past its end; the address stays put for the block's life.
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "sim/core.h"
+
+namespace sim {
+namespace {
+
+constexpr std::align_val_t kAlign{16};
+// Code that reads memory it did not zero sees this instead of lucky zeros.
+constexpr unsigned char kGarbage = 0xCD;
+// A 32-bit process cannot hold more than this in one block.
+constexpr SIZE_T kLargestBlock = 0x7FFF0000;
+
+struct Block : Object {
+    Block(Kind k, SIZE_T n, bool moveable) : Object(k), size(n), discarded(moveable && n == 0) {}
+    ~Block() override { ::operator delete(data, kAlign); }
+    std::int64_t Bytes() const override { return static_cast<std::int64_t>(size); }
+
+    std::byte* data = nullptr;
+    SIZE_T size;
+    // Win32 gives a moveable block of 0 bytes as a discarded block: it has a
+    // handle, but locking it yields no address.
+    bool discarded;
+    int locks = 0;
+};
+
+// What distinguishes the Global and Local families: names for the trace and
+// misuse record, the object kind and the fault to consult.
+struct Family {
+    Kind kind;
+    Fn fault;
+    const char* alloc;
+    const char* lock;
+    const char* unlock;
+    const char* free;
+    const char* size;
+    const char* flags;
+};
+
+constexpr Family kGlobal{Kind::Global, Fn::GlobalAlloc, "GlobalAlloc", "GlobalLock", "GlobalUnlock",
+                         "GlobalFree",  "GlobalSize",    "GlobalFlags"};
+constexpr Family kLocal{Kind::Local, Fn::LocalAlloc, "LocalAlloc", "LocalLock", "LocalUnlock",
+                        "LocalFree",  "LocalSize",    "LocalFlags"};
+
+std::uint32_t Allocate(const Family& f, UINT flags, SIZE_T bytes) {
+    if (ShouldFail(f.fault) || bytes > kLargestBlock) {
+        SetError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    // GMEM_MOVEABLE and LMEM_MOVEABLE share the value 2.
+    auto block = std::make_unique<Block>(f.kind, bytes, (flags & GMEM_MOVEABLE) != 0);
+    block->data = static_cast<std::byte*>(::operator new(bytes, kAlign, std::nothrow));
+    if (!block->data) {
+        SetError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    std::memset(block->data, (flags & GMEM_ZEROINIT) ? 0 : kGarbage, bytes);
+    return Register(std::move(block));
+}
+
+Block* CheckBlock(const Family& f, const char* function, std::uint32_t h) {
+    Block* b = FindAs<Block>(h, f.kind);
+    if (!b) RecordBadHandle(function, h);
+    return b;
+}
+
+void* Lock(const Family& f, std::uint32_t h) {
+    Block* b = CheckBlock(f, f.lock, h);
+    if (!b) return nullptr;
+    if (b->discarded) {
+        SetError(ERROR_DISCARDED);
+        return nullptr;
+    }
+    ++b->locks;
+    return b->data;
+}
+
+BOOL Unlock(const Family& f, std::uint32_t h) {
+    Block* b = CheckBlock(f, f.unlock, h);
+    if (!b) return FALSE;
+    if (b->locks == 0) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%s: unlock of an unlocked block 0x%x", f.unlock, h);
+        RecordMisuse(buf);
+        SetError(ERROR_NOT_LOCKED);
+        return FALSE;
+    }
+    if (--b->locks > 0) return TRUE;
+    SetError(NO_ERROR);
+    return FALSE;
+}
+
+// Null on success, the handle on failure (Win32's convention).
+std::uint32_t Free(const Family& f, std::uint32_t h) {
+    if (h == 0) return 0;
+    Block* b = CheckBlock(f, f.free, h);
+    if (!b) return h;
+    if (b->locks > 0) {
+        // Win32 frees a locked block; the addresses handed out die with it.
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%s: block 0x%x freed while locked (%d)", f.free, h, b->locks);
+        RecordMisuse(buf);
+    }
+    Unregister(h);
+    return 0;
+}
+
+SIZE_T Size(const Family& f, std::uint32_t h) {
+    Block* b = CheckBlock(f, f.size, h);
+    return b ? b->size : 0;
+}
+
+}  // namespace
+}  // namespace sim
+
+using sim::Arg;
+using sim::Traced;
+
+// Size 0 is allowed: a moveable block of 0 bytes is a valid, discarded block
+// (GlobalLock gives null); a fixed one locks to an address of no bytes.
+HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
+    HGLOBAL h(sim::Allocate(sim::kGlobal, uFlags, dwBytes));
+    Traced("GlobalAlloc", {uFlags, static_cast<std::int64_t>(dwBytes)}, h.value);
+    return h;
+}
+
+LPVOID WINAPI GlobalLock(HGLOBAL hMem) {
+    void* p = sim::Lock(sim::kGlobal, hMem.value);
+    Traced("GlobalLock", {Arg(hMem)}, Arg(p));
+    return p;
+}
+
+BOOL WINAPI GlobalUnlock(HGLOBAL hMem) {
+    return static_cast<BOOL>(Traced("GlobalUnlock", {Arg(hMem)}, sim::Unlock(sim::kGlobal, hMem.value)));
+}
+
+HGLOBAL WINAPI GlobalFree(HGLOBAL hMem) {
+    HGLOBAL h(sim::Free(sim::kGlobal, hMem.value));
+    Traced("GlobalFree", {Arg(hMem)}, h.value);
+    return h;
+}
+
+SIZE_T WINAPI GlobalSize(HGLOBAL hMem) {
+    SIZE_T n = sim::Size(sim::kGlobal, hMem.value);
+    Traced("GlobalSize", {Arg(hMem)}, static_cast<std::int64_t>(n));
+    return n;
+}
+
+UINT WINAPI GlobalFlags(HGLOBAL hMem) {
+    sim::Block* b = sim::CheckBlock(sim::kGlobal, sim::kGlobal.flags, hMem.value);
+    // GMEM_INVALID_HANDLE is 0x8000 in Win32.
+    UINT flags = 0x8000;
+    if (b) flags = (b->locks > 0xFF ? 0xFF : b->locks) | (b->discarded ? GMEM_DISCARDED : 0);
+    return static_cast<UINT>(Traced("GlobalFlags", {Arg(hMem)}, flags));
+}
+
+HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes) {
+    HLOCAL h(sim::Allocate(sim::kLocal, uFlags, uBytes));
+    Traced("LocalAlloc", {uFlags, static_cast<std::int64_t>(uBytes)}, h.value);
+    return h;
+}
+
+LPVOID WINAPI LocalLock(HLOCAL hMem) {
+    void* p = sim::Lock(sim::kLocal, hMem.value);
+    Traced("LocalLock", {Arg(hMem)}, Arg(p));
+    return p;
+}
+
+BOOL WINAPI LocalUnlock(HLOCAL hMem) {
+    return static_cast<BOOL>(Traced("LocalUnlock", {Arg(hMem)}, sim::Unlock(sim::kLocal, hMem.value)));
+}
+
+HLOCAL WINAPI LocalFree(HLOCAL hMem) {
+    HLOCAL h(sim::Free(sim::kLocal, hMem.value));
+    Traced("LocalFree", {Arg(hMem)}, h.value);
+    return h;
+}
+
+SIZE_T WINAPI LocalSize(HLOCAL hMem) {
+    SIZE_T n = sim::Size(sim::kLocal, hMem.value);
+    Traced("LocalSize", {Arg(hMem)}, static_cast<std::int64_t>(n));
+    return n;
+}
+
+DWORD WINAPI GetLastError() { return static_cast<DWORD>(Traced("GetLastError", {}, sim::LastError())); }
+
+void WINAPI SetLastError(DWORD dwErrCode) {
+    sim::SetError(dwErrCode);
+    Traced("SetLastError", {dwErrCode}, 0);
+}
