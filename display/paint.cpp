@@ -20,7 +20,9 @@ void DEPaintRect(DEViewState* view, const RECT* rc)
     rcImage.right = std::min<LONG>(rc->right + nScrollX, static_cast<SHORT>(view->wNaturalWidth));
     rcImage.bottom = std::min<LONG>(rc->bottom + nScrollY, static_cast<SHORT>(view->wNaturalHeight));
 
-    GetWindowOrgEx(view->hDC, &view->ptSavedOrg);
+    // Without an origin to come back to, drawing would leave hDC moved.
+    if (!GetWindowOrgEx(view->hDC, &view->ptSavedOrg))
+        return;
     SetWindowOrgEx(view->hDC, nScrollX, nScrollY, nullptr);
     DEDrawVisibleTiles(view->hDC, &rcImage, view);
     SetWindowOrgEx(view->hDC, view->ptSavedOrg.x, view->ptSavedOrg.y, nullptr);

@@ -10,26 +10,37 @@
 #include "pixels/cube.h"
 #include "pixels/rotate.h"
 
-void DEReduceRowToCube(const BYTE* lpSrc, BYTE* lpScratch, BYTE* lpDst, WORD wWidth, WORD wStride24)
+void DEReduceRowToCube(const BYTE* lpSrc, const BYTE* lpNext, BYTE* lpScratch, BYTE* lpDst, WORD wWidth,
+                       WORD wStride24)
 {
     // The row is read once, in one sweep, into a scratch row that stays in
-    // the first-level cache; the table loop then never waits on chunk memory.
+    // the first-level cache, so the table loop never waits on chunk memory;
+    // meanwhile the next row is fetched, since the loop leaves the memory idle.
     std::memcpy(lpScratch, lpSrc, wStride24);
     const BYTE* p = lpScratch;
     const WORD* const lpLevel = awCubeLevel;
     const WORD* const lpLevel6 = awCubeLevel6;
     const WORD* const lpLevel36 = awCubeLevel36;
 
-    // Four pixels a step, gathered in a register and stored as one word, so
-    // that the stores cannot be taken for writes to the tables.
+    // Four pixels a step: their 12 bytes in three word reads (a = B0 G0 R0 B1,
+    // b = G1 R1 B2 G2, c = R2 B3 G3 R3 on a little-endian machine), the four
+    // indices gathered in a register and stored as one word.
     DWORD x = 0;
     for (; x + 4 <= wWidth; x += 4, p += 12) {
-        const DWORD i0 = lpLevel36[p[2]] + lpLevel6[p[1]] + lpLevel[p[0]];
-        const DWORD i1 = lpLevel36[p[5]] + lpLevel6[p[4]] + lpLevel[p[3]];
-        const DWORD i2 = lpLevel36[p[8]] + lpLevel6[p[7]] + lpLevel[p[6]];
-        const DWORD i3 = lpLevel36[p[11]] + lpLevel6[p[10]] + lpLevel[p[9]];
+        if (lpNext && (x & 15) == 0)
+            __builtin_prefetch(lpNext + 3 * x);
+        DWORD a;
+        DWORD b;
+        DWORD c;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + 4, 4);
+        std::memcpy(&c, p + 8, 4);
+        const DWORD i0 = lpLevel36[(a >> 16) & 0xFF] + lpLevel6[(a >> 8) & 0xFF] + lpLevel[a & 0xFF];
+        const DWORD i1 = lpLevel36[(b >> 8) & 0xFF] + lpLevel6[b & 0xFF] + lpLevel[a >> 24];
+        const DWORD i2 = lpLevel36[c & 0xFF] + lpLevel6[b >> 24] + lpLevel[(b >> 16) & 0xFF];
+        const DWORD i3 = lpLevel36[c >> 24] + lpLevel6[(c >> 16) & 0xFF] + lpLevel[(c >> 8) & 0xFF];
         const DWORD dwQuad = i0 | (i1 << 8) | (i2 << 16) | (i3 << 24);
-        std::memcpy(lpDst + x, &dwQuad, sizeof dwQuad);  // bytes in pixel order on a little-endian machine
+        std::memcpy(lpDst + x, &dwQuad, sizeof dwQuad);
     }
     for (; x < wWidth; ++x, p += 3)
         lpDst[x] = static_cast<BYTE>(lpLevel36[p[2]] + lpLevel6[p[1]] + lpLevel[p[0]]);
@@ -63,8 +74,10 @@ void DEReduceChunkToCube(HDC hdc, const BYTE* lpBits, DEViewState* view, DETile*
         return;
     }
 
-    for (DWORD y = 0; y < wHeight; ++y)
-        DEReduceRowToCube(lpBits + y * s24, lpScratch, lpIndex + y * s8, wWidth, s24);
+    for (DWORD y = 0; y < wHeight; ++y) {
+        const BYTE* lpRow = lpBits + y * s24;
+        DEReduceRowToCube(lpRow, y + 1 < wHeight ? lpRow + s24 : nullptr, lpScratch, lpIndex + y * s8, wWidth, s24);
+    }
 
     GlobalUnlock(hIndex);
     LocalUnlock(hScratch);

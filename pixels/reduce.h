@@ -12,5 +12,7 @@ struct DETile;
 void DEReduceChunkToCube(HDC hdc, const BYTE* lpBits, DEViewState* view, DETile* tile);
 
 // One row of that reduction: copies wStride24 bytes of lpSrc into lpScratch,
-// then writes the cube index of each of its wWidth pixels to lpDst.
-void DEReduceRowToCube(const BYTE* lpSrc, BYTE* lpScratch, BYTE* lpDst, WORD wWidth, WORD wStride24);
+// then writes the cube index of each of its wWidth pixels to lpDst. lpNext,
+// the following row of the same block or null, is fetched ahead meanwhile.
+void DEReduceRowToCube(const BYTE* lpSrc, const BYTE* lpNext, BYTE* lpScratch, BYTE* lpDst, WORD wWidth,
+                       WORD wStride24);
