@@ -1,0 +1,220 @@
+// The section store: every section the host has made, its records in movable
+// global memory and the library's own copy of each chunk.
+#include <cstring>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+#include "host/host_caller.h"
+#include "host/section_store.h"
+
+namespace host {
+namespace detail {
+namespace {
+
+// Filter handles are large and section numbers small, so that an engine
+// that passes one for the other names no section.
+constexpr DWORD kFilterBase = 0x4B580000;
+
+struct Store {
+    std::map<std::pair<DWORD, WORD>, std::unique_ptr<Section>> sections;
+    WORD lastNumber = 0;
+    std::vector<LONG> bailOuts;
+    int readAheads = 0;
+};
+
+Store& TheStore() {
+    static Store store;
+    return store;
+}
+
+void FreeBlocks(Section& s) {
+    for (HGLOBAL h : s.blocks)
+        if (h) GlobalFree(h);
+    for (HGLOBAL h : s.shortBlocks)
+        if (h) GlobalFree(h);
+    if (s.chunkTable) GlobalFree(s.chunkTable);
+    if (s.colorTable) GlobalFree(s.colorTable);
+    s.blocks.clear();
+    s.shortBlocks.clear();
+    s.chunkTable = nullptr;
+    s.colorTable = nullptr;
+}
+
+// A movable block filled by fill(pointer); null when it cannot be had.
+template <class Fill>
+HGLOBAL MakeBlock(UINT flags, std::size_t bytes, Fill fill) {
+    HGLOBAL h = GlobalAlloc(flags, bytes);
+    if (!h) return nullptr;
+    void* p = GlobalLock(h);
+    if (!p) {
+        GlobalFree(h);
+        return nullptr;
+    }
+    fill(static_cast<std::uint8_t*>(p));
+    GlobalUnlock(h);
+    return h;
+}
+
+bool Build(Section& s, const Image& image) {
+    const int count = static_cast<int>(s.places.size());
+    s.chunkTable = MakeBlock(GHND, count * sizeof(CHChunkInfo), [&](std::uint8_t* p) {
+        for (int i = 0; i < count; ++i) {
+            CHChunkInfo rec;
+            // The bytes the engine must not read are junk, so that reading them shows.
+            std::memset(static_cast<void*>(&rec), kJunk, sizeof rec);
+            rec.wChunkX = static_cast<WORD>(s.places[i].x);
+            rec.wChunkY = static_cast<WORD>(s.places[i].y);
+            rec.wChunkWidth = static_cast<WORD>(s.places[i].width);
+            rec.wChunkHeight = static_cast<WORD>(s.places[i].height);
+            std::memcpy(p + i * sizeof rec, &rec, sizeof rec);
+        }
+    });
+    if (!s.chunkTable) return false;
+    if (!image.palette.empty()) {
+        s.colorTable = MakeBlock(GHND, image.palette.size() * sizeof(RGBQUAD), [&](std::uint8_t* p) {
+            std::memcpy(p, image.palette.data(), image.palette.size() * sizeof(RGBQUAD));
+        });
+        if (!s.colorTable) return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        HGLOBAL h = MakeBlock(GMEM_MOVEABLE, s.BlockBytes(i), [&](std::uint8_t* p) { CopyChunk(image, s.places[i], p); });
+        if (!h) return false;
+        s.blocks.push_back(h);
+    }
+    s.shortBlocks.assign(count, nullptr);
+    return true;
+}
+
+Section& Get(SectionId id) {
+    Section* s = FindSection(id.hFilter, id.wSection);
+    if (!s) throw std::out_of_range("no such section");
+    return *s;
+}
+
+}  // namespace
+
+Section* FindSection(DWORD hFilter, WORD wSection) {
+    auto& all = TheStore().sections;
+    auto it = all.find({hFilter, wSection});
+    return it == all.end() ? nullptr : it->second.get();
+}
+
+std::vector<LONG>& BailOutLog() { return TheStore().bailOuts; }
+void NoteReadAhead() { ++TheStore().readAheads; }
+
+}  // namespace detail
+
+using detail::Section;
+
+SectionId AddSection(const Image& image, ChunkGeometry geometry, Readiness readiness) {
+    HOST_SCOPE();
+    const bool depthOk = image.bitsPerPixel == 1 || image.bitsPerPixel == 4 || image.bitsPerPixel == 8 ||
+                         image.bitsPerPixel == 24;
+    if (!depthOk || image.width <= 0 || image.height <= 0 || image.width > 65535 || image.height > 65535 ||
+        image.bits.size() < static_cast<std::size_t>(image.Stride()) * image.height ||
+        image.palette.size() > (image.bitsPerPixel == 24 ? 0u : 1u << image.bitsPerPixel))
+        return {};
+    auto s = std::make_unique<Section>();
+    s->bitsPerPixel = image.bitsPerPixel;
+    s->places = detail::CutIntoChunks(image.width, image.height, image.bitsPerPixel, geometry);
+    if (s->places.size() > 65535) return {};  // wChunkCount is 16 bits
+    if (!detail::Build(*s, image)) {
+        detail::FreeBlocks(*s);
+        return {};
+    }
+    s->takes.assign(s->places.size(), 0);
+    s->gets.assign(s->places.size(), 0);
+
+    auto& store = detail::TheStore();
+    store.lastNumber = static_cast<WORD>(store.lastNumber == 0xFFFF ? 1 : store.lastNumber + 1);
+    s->id = SectionId{detail::kFilterBase + store.lastNumber, store.lastNumber};
+
+    CHSectionInfo& info = s->info;
+    std::memset(static_cast<void*>(&info), detail::kJunk, sizeof info);
+    info.wChunkCount = static_cast<WORD>(s->places.size());
+    info.hChunkTable = s->chunkTable;
+    info.wSectionFlags = 0;
+    info.wChunksReady = 0;
+    info.wWidth = static_cast<WORD>(image.width);
+    info.wHeight = static_cast<WORD>(image.height);
+    info.wBitCount = static_cast<WORD>(image.bitsPerPixel);
+    info.hColorTable = s->colorTable;
+    info.wColorCount = static_cast<WORD>(image.palette.size());
+    if (readiness == Readiness::AllAtOnce) {
+        info.wChunksReady = info.wChunkCount;
+        info.wSectionFlags = 0x0001;
+    }
+    const SectionId id = s->id;
+    store.sections[{id.hFilter, id.wSection}] = std::move(s);
+    return id;
+}
+
+void RemoveSection(SectionId id) {
+    HOST_SCOPE();
+    auto& all = detail::TheStore().sections;
+    auto it = all.find({id.hFilter, id.wSection});
+    if (it == all.end()) return;
+    detail::FreeBlocks(*it->second);
+    all.erase(it);
+}
+
+void RemoveAllSections() {
+    HOST_SCOPE();
+    auto& store = detail::TheStore();
+    for (auto& [key, s] : store.sections) detail::FreeBlocks(*s);
+    store.sections.clear();
+    store.lastNumber = 0;
+    store.readAheads = 0;
+}
+
+bool ReadAhead(SectionId id) {
+    Section& s = detail::Get(id);
+    const auto count = static_cast<WORD>(s.places.size());
+    if (s.info.wChunksReady >= count) return false;
+    if (++s.info.wChunksReady == count) s.info.wSectionFlags |= 0x0001;
+    return true;
+}
+
+void MakeReady(SectionId id, int n) {
+    Section& s = detail::Get(id);
+    while (s.info.wChunksReady < n && ReadAhead(id)) {
+    }
+}
+
+bool Finished(SectionId id) { return (detail::Get(id).info.wSectionFlags & CHF_FINISHED_MASK) != 0; }
+
+CHSectionInfo& Info(SectionId id) { return detail::Get(id).info; }
+
+CHChunkInfo ChunkInfo(SectionId id, int chunk) {
+    HOST_SCOPE();
+    Section& s = detail::Get(id);
+    if (chunk < 0 || chunk >= static_cast<int>(s.places.size())) throw std::out_of_range("no such chunk");
+    CHChunkInfo rec{};
+    const auto* p = static_cast<const std::uint8_t*>(GlobalLock(s.chunkTable));
+    if (p) {
+        std::memcpy(static_cast<void*>(&rec), p + chunk * sizeof rec, sizeof rec);
+        GlobalUnlock(s.chunkTable);
+    }
+    return rec;
+}
+
+Faults& FaultsOf(SectionId id) { return detail::Get(id).faults; }
+
+const std::vector<LONG>& BailOuts() { return detail::BailOutLog(); }
+void ClearBailOuts() { detail::BailOutLog().clear(); }
+
+int TakeCount(SectionId id, int chunk) {
+    Section* s = detail::FindSection(id.hFilter, id.wSection);
+    return s && chunk >= 0 && chunk < static_cast<int>(s->takes.size()) ? s->takes[chunk] : 0;
+}
+
+int GetCount(SectionId id, int chunk) {
+    Section* s = detail::FindSection(id.hFilter, id.wSection);
+    return s && chunk >= 0 && chunk < static_cast<int>(s->gets.size()) ? s->gets[chunk] : 0;
+}
+
+int ReadAheadCalls() { return detail::TheStore().readAheads; }
+
+}  // namespace host
