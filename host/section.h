@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "host/image.h"
 #include "ingest/chunker.h"
@@ -28,9 +29,16 @@ struct SectionId {
 
 // Cuts the image into chunks (bottom band first, left to right within a
 // band) and registers the section. Rows longer than 65,532 bytes are split
-// across the width.
+// across the width (cols is lowered to fit too). Every chunk's block is a
+// bottom-up DIB whose row padding and spare bits are junk (0xA5), never zero.
+// Returns a null id ({0, 0}) for an image the section records cannot hold
+// (depth other than 1, 4, 8, 24; a side of 0 or above 65535; fewer bits than
+// its size needs; more colours than its depth; more than 65535 chunks) and
+// when global memory runs out, leaving nothing allocated.
 SectionId AddSection(const Image& image, ChunkGeometry geometry, Readiness readiness);
 void RemoveSection(SectionId id);
+// Frees every section and forgets the read-ahead count. Call it before
+// sim::Reset(): the handles it frees belong to the machine they were made on.
 void RemoveAllSections();
 
 // Makes the next chunk ready; sets the finished bits with the last one.
@@ -41,7 +49,10 @@ void MakeReady(SectionId id, int n);
 bool Finished(SectionId id);
 
 // The host's own record, for tests that need to bend it (wChunksReady above
-// wChunkCount, a colour count above the depth, ...).
+// wChunkCount, a colour count above the depth, ...). The library itself goes
+// by the chunks it holds, so a bent record never makes it read past them.
+// Info, ChunkInfo, FaultsOf, ReadAhead, MakeReady and Finished throw
+// std::out_of_range for an id that names no section.
 CHSectionInfo& Info(SectionId id);
 // Chunk i's record (the chunk table stays locked only for the call).
 CHChunkInfo ChunkInfo(SectionId id, int chunk);
@@ -49,11 +60,12 @@ CHChunkInfo ChunkInfo(SectionId id, int chunk);
 // Test knobs of the library.
 struct Faults {
     bool takeChunkFails = false;   // CHTakeChunk returns null
-    int shortChunkBlock = -1;      // this chunk's blocks are handed out one row too short
+    int shortChunkBlock = -1;      // this chunk's blocks (taken and got) are one row too short
 };
 Faults& FaultsOf(SectionId id);
 
-// What UTBailOut has been called with since the last Reset: each code, in order.
+// What UTBailOut has been called with since ClearBailOuts(): each code, in
+// order. This host records a bail-out and returns, so the engine goes on.
 const std::vector<LONG>& BailOuts();
 void ClearBailOuts();
 
@@ -62,8 +74,9 @@ int TakeCount(SectionId id, int chunk);
 int GetCount(SectionId id, int chunk);
 
 // The read-ahead routine the host puts at pfnReadAhead: one more chunk of
-// the view's section becomes ready.
+// the view's section becomes ready. Returns 1 when one did, 0 otherwise.
 LONG WINAPI ReadAheadRoutine(DEViewState* view);
+// Calls of ReadAheadRoutine since RemoveAllSections().
 int ReadAheadCalls();
 
 }  // namespace host

@@ -28,9 +28,12 @@ struct ViewOptions {
     COLORREF background = RGB(0x80, 0x80, 0x80);
 };
 
+// Destroy a ViewHost before sim::Reset(): its window handles belong to the
+// machine it was made on.
 class ViewHost {
 public:
     // Makes the window and the record for a section; does not open the view.
+    // The first ViewHost of the process also sends DEM_INITENGINE.
     ViewHost(SectionId section, ViewOptions options = {});
     ~ViewHost();
     ViewHost(const ViewHost&) = delete;
@@ -47,7 +50,7 @@ public:
     // A message through the view window (and so through the window procedure).
     LRESULT SendToWindow(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 
-    void Open();                   // DEM_OPENDISPLAY
+    void Open();                   // DEM_OPENDISPLAY; an open view is closed by the destructor
     void ReadAhead();              // one more chunk ready, then DEM_READAHEAD
     void ReadAheadUntilFinished(); // ReadAhead until the section is finished
     void Close();                  // DEM_CLOSEDISPLAY
@@ -60,6 +63,7 @@ private:
     HWND hscroll_ = nullptr;
     HWND vscroll_ = nullptr;
     std::unique_ptr<DEViewState> view_;
+    bool open_ = false;  // closed again by the destructor
 };
 
 }  // namespace host
