@@ -234,7 +234,13 @@ void RecordMisuse(std::string what) {
     S().misuse.push_back(std::string(CallerName(S().caller)) + ": " + std::move(what));
 }
 
-void RecordBadHandle(const char* function, std::uint32_t handle) {
+std::string Hex(std::uint32_t value) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%x", value);
+    return buf;
+}
+
+void RecordBadHandle(const char* function, std::uint32_t handle, DWORD error) {
     char buf[128];
     if (handle == 0) {
         std::snprintf(buf, sizeof buf, "%s: null handle", function);
@@ -246,7 +252,7 @@ void RecordBadHandle(const char* function, std::uint32_t handle) {
         std::snprintf(buf, sizeof buf, "%s: unknown handle 0x%x", function, handle);
     }
     RecordMisuse(buf);
-    SetError(ERROR_INVALID_HANDLE);
+    SetError(error);
 }
 
 const std::vector<std::string>& Misuse() { return S().misuse; }

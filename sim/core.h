@@ -110,10 +110,12 @@ bool ShouldFail(Fn fn);
 // ---- misuse ------------------------------------------------------------------------
 
 void RecordMisuse(std::string what);
+// "0x10023": a handle as misuse messages show it.
+std::string Hex(std::uint32_t value);
 // The common misuse: a handle that is null, unknown, freed or of another kind.
 // Records it as "<function>: <what is wrong> 0x<handle>" and sets the last
-// error to ERROR_INVALID_HANDLE, as Win32 does.
-void RecordBadHandle(const char* function, std::uint32_t handle);
+// error as Win32 does (ERROR_INVALID_WINDOW_HANDLE for windows).
+void RecordBadHandle(const char* function, std::uint32_t handle, DWORD error = ERROR_INVALID_HANDLE);
 
 // ---- last error ----------------------------------------------------------------------
 

@@ -1,0 +1,67 @@
+// USER: the rectangle helpers, as Win32 documents them. A null pointer makes
+// them fail (IsRectEmpty answers TRUE); it is recorded, being always a bug.
+#include "sim/core.h"
+#include "sim/user_rect.h"
+
+namespace {
+
+bool Present(const char* function, std::initializer_list<const void*> pointers) {
+    for (const void* p : pointers)
+        if (!p) {
+            sim::RecordMisuse(std::string(function) + ": null rectangle");
+            return false;
+        }
+    return true;
+}
+
+}  // namespace
+
+using sim::ArgList;
+using sim::ArgRect;
+using sim::Traced;
+
+// FALSE, and the destination all zero, when the two do not overlap.
+BOOL WINAPI IntersectRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2) {
+    ArgList args(lprcDst, ArgRect(lprcSrc1), ArgRect(lprcSrc2));
+    bool ok = Present("IntersectRect", {lprcDst, lprcSrc1, lprcSrc2});
+    if (ok) {
+        *lprcDst = sim::Intersection(*lprcSrc1, *lprcSrc2);
+        ok = !sim::Empty(*lprcDst);
+    }
+    return Traced("IntersectRect", args, ok);
+}
+
+// FALSE, and the destination all zero, when both are empty.
+BOOL WINAPI UnionRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2) {
+    ArgList args(lprcDst, ArgRect(lprcSrc1), ArgRect(lprcSrc2));
+    bool ok = Present("UnionRect", {lprcDst, lprcSrc1, lprcSrc2});
+    if (ok) {
+        *lprcDst = sim::Union(*lprcSrc1, *lprcSrc2);
+        ok = !sim::Empty(*lprcDst);
+    }
+    return Traced("UnionRect", args, ok);
+}
+
+BOOL WINAPI SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom) {
+    bool ok = Present("SetRect", {lprc});
+    if (ok) *lprc = RECT{xLeft, yTop, xRight, yBottom};
+    return Traced("SetRect", ArgList(lprc, xLeft, yTop, xRight, yBottom), ok);
+}
+
+BOOL WINAPI SetRectEmpty(LPRECT lprc) {
+    bool ok = Present("SetRectEmpty", {lprc});
+    if (ok) *lprc = RECT{0, 0, 0, 0};
+    return Traced("SetRectEmpty", ArgList(lprc), ok);
+}
+
+BOOL WINAPI IsRectEmpty(const RECT* lprc) {
+    bool empty = !Present("IsRectEmpty", {lprc}) || sim::Empty(*lprc);
+    return Traced("IsRectEmpty", ArgList(ArgRect(lprc)), empty);
+}
+
+BOOL WINAPI OffsetRect(LPRECT lprc, int dx, int dy) {
+    ArgList args(ArgRect(lprc), dx, dy);
+    bool ok = Present("OffsetRect", {lprc});
+    if (ok) *lprc = RECT{lprc->left + dx, lprc->top + dy, lprc->right + dx, lprc->bottom + dy};
+    return Traced("OffsetRect", args, ok);
+}

@@ -1,0 +1,86 @@
+// USER: the update region of a window and the paint that UpdateWindow sends.
+#include "sim/user_rect.h"
+#include "sim/user_window.h"
+
+namespace sim {
+namespace {
+
+void SetBits(Window& w, const RECT& rc, bool value) {
+    RECT r = Intersection(rc, w.Client());
+    for (LONG y = r.top; y < r.bottom; ++y)
+        for (LONG x = r.left; x < r.right; ++x) w.update[static_cast<std::size_t>(y) * w.surface.width + x] = value;
+}
+
+}  // namespace
+
+void Invalidate(Window& w, const RECT& rc, bool erase) {
+    if (Empty(Intersection(rc, w.Client()))) return;
+    SetBits(w, rc, true);
+    if (erase) w.erasePending = true;
+}
+
+void Validate(Window& w, const RECT& rc) {
+    SetBits(w, rc, false);
+    // Nothing left to paint means nothing left to erase.
+    if (Empty(UpdateBoundsOf(w))) w.erasePending = false;
+}
+
+RECT UpdateBoundsOf(const Window& w) {
+    RECT b{0, 0, 0, 0};
+    const int width = w.surface.width;
+    for (int y = 0; y < w.surface.height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (w.update[static_cast<std::size_t>(y) * width + x]) b = Union(b, RECT{x, y, x + 1, y + 1});
+    return b;
+}
+
+std::vector<bool> UpdateRegion(HWND hwnd) {
+    Window* w = CheckWindow("UpdateRegion", hwnd);
+    return w ? w->update : std::vector<bool>{};
+}
+
+RECT UpdateBounds(HWND hwnd) {
+    Window* w = CheckWindow("UpdateBounds", hwnd);
+    return w ? UpdateBoundsOf(*w) : RECT{0, 0, 0, 0};
+}
+
+}  // namespace sim
+
+using sim::ArgList;
+using sim::ArgRect;
+using sim::Traced;
+
+// A null rectangle means the whole client area.
+BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
+    sim::Window* w = sim::CheckWindow("InvalidateRect", hWnd);
+    if (w) sim::Invalidate(*w, lpRect ? *lpRect : w->Client(), bErase != FALSE);
+    return Traced("InvalidateRect", ArgList(hWnd, ArgRect(lpRect), bErase), w != nullptr);
+}
+
+BOOL WINAPI ValidateRect(HWND hWnd, const RECT* lpRect) {
+    sim::Window* w = sim::CheckWindow("ValidateRect", hWnd);
+    if (w) sim::Validate(*w, lpRect ? *lpRect : w->Client());
+    return Traced("ValidateRect", ArgList(hWnd, ArgRect(lpRect)), w != nullptr);
+}
+
+// With bErase, a pending erase is done now (as BeginPaint would do it).
+BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase) {
+    sim::Window* w = sim::CheckWindow("GetUpdateRect", hWnd);
+    RECT bounds = w ? sim::UpdateBoundsOf(*w) : RECT{0, 0, 0, 0};
+    if (lpRect) *lpRect = bounds;
+    bool nonEmpty = !sim::Empty(bounds);
+    if (w && nonEmpty && bErase && w->erasePending) {
+        sim::FillSurface(w->surface, bounds, w->background, &w->update);
+        w->erasePending = false;
+    }
+    return Traced("GetUpdateRect", ArgList(hWnd, lpRect, bErase), nonEmpty);
+}
+
+// Sends WM_PAINT straight to the window procedure when anything is invalid.
+BOOL WINAPI UpdateWindow(HWND hWnd) {
+    auto call = sim::TraceOpen("UpdateWindow", ArgList(hWnd));
+    sim::Window* w = sim::CheckWindow("UpdateWindow", hWnd);
+    if (!w) return sim::TraceClose(call, FALSE);
+    if (w->proc && !sim::Empty(sim::UpdateBoundsOf(*w))) w->proc(hWnd, WM_PAINT, 0, 0);
+    return sim::TraceClose(call, TRUE);
+}
