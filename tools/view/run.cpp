@@ -1,0 +1,130 @@
+#include "tools/view/run.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "tools/view/failure.h"
+#include "tools/view/info.h"
+#include "tools/view/png_write.h"
+#include "tools/view/progress.h"
+#include "tools/view/render.h"
+#include "tools/view/sample.h"
+#include "tools/view/script.h"
+#include "tools/view/session.h"
+
+namespace view {
+namespace {
+
+host::Image LoadImage(const Options& o) {
+    if (o.image.empty()) return SampleImage();
+    // PNG transparency is shown over the window's own background.
+    host::ReadResult read = host::ReadImageFile(o.image, o.background);
+    if (!read.ok) Failed(o.image + ": " + read.error);
+    return std::move(read.image);
+}
+
+COLORREF ToColorRef(std::uint32_t rgb) {
+    return RGB(static_cast<BYTE>(rgb >> 16), static_cast<BYTE>(rgb >> 8), static_cast<BYTE>(rgb));
+}
+
+// What a host does once after loading the engine: set it up and check that
+// it expects the record this host allocates.
+void StartEngine(host::ViewHost& viewHost) {
+    viewHost.Engine(DEM_INITENGINE);
+    const LRESULT size = viewHost.Engine(DEM_GETINFO, 3);
+    const LRESULT engineOffset = viewHost.Engine(DEM_GETINFO, 2);
+    if (size != DE_VIEW_RECORD_SIZE || engineOffset != DE_ENGINE_PART_OFFSET)
+        Failed("the engine expects a view record of " + std::to_string(size) + " bytes with its part at " +
+               std::to_string(engineOffset) + "; this host has " + std::to_string(DE_VIEW_RECORD_SIZE) + " at " +
+               std::to_string(DE_ENGINE_PART_OFFSET));
+}
+
+int ChunksReady(const Session& s) { return host::Info(s.section).wChunksReady; }
+int ChunkCount(const Session& s) { return host::Info(s.section).wChunkCount; }
+
+// Carries out one step; each operator is one kind of step.
+struct Runner {
+    Session& s;
+
+    host::ViewHost& Host() { return *s.viewHost; }
+
+    void operator()(const step::Open&) {
+        Host().Open();
+        s.open = true;
+    }
+    void operator()(const step::Ready& r) { host::MakeReady(s.section, r.count < 0 ? ChunkCount(s) : r.count); }
+    void operator()(const step::ReadAhead& r) {
+        // Each pass makes one more chunk ready, so a section is finished after
+        // at most as many passes as it has chunks.
+        const int passes = r.count < 0 ? ChunkCount(s) + 1 : r.count;
+        ProgressBar bar(ChunkCount(s));
+        for (int i = 0; i < passes; ++i) {
+            if (r.count < 0 && host::Finished(s.section)) break;
+            Host().ReadAhead();
+            if (r.paintEach) Host().Paint();
+            bar.Show(ChunksReady(s));
+        }
+    }
+    void operator()(const step::Keys& k) {
+        for (int code : k.codes) Host().SendToWindow(WM_KEYDOWN, static_cast<WPARAM>(code), 0);
+    }
+    void operator()(const step::Scroll& sc) {
+        sim::NotifyScroll(sc.vertical ? Host().VertScroll() : Host().HorzScroll(), sc.code, sc.pos);
+    }
+    void operator()(const step::Rotate& r) { Host().Engine(DEM_DOCOMMAND, 0, DECMD_ROTATE0 + r.quarterTurns); }
+    void operator()(const step::Resize& r) { Host().Resize(r.size.width, r.size.height); }
+    void operator()(const step::Paint&) { Host().Paint(); }
+    void operator()(const step::Snapshot& sn) {
+        WritePng(sn.file.empty() ? s.options.out : sn.file, sim::Snapshot(Host().Window()));
+    }
+    void operator()(const step::Render& r) { WritePng(r.spec.file, Render(Host(), r.spec)); }
+    void operator()(const step::Close&) {
+        Host().Close();
+        s.open = false;
+    }
+    void operator()(const step::Info&) { PrintInfo(std::cout, s); }
+};
+
+void WriteTrace(const std::string& path) {
+    std::ofstream file(path, std::ios::binary);
+    file << sim::TraceText(sim::Caller::Engine);
+    if (!file.flush()) Failed(path + ": cannot write the trace");
+}
+
+}  // namespace
+
+void Run(const Options& options) {
+    if (!options.saveSample.empty()) {
+        WritePng(options.saveSample, PictureOf(SampleImage()));
+        return;
+    }
+    // The plan first: a bad script stops the run before anything is read.
+    const Plan plan = options.script.empty() ? CommandLinePlan(options) : LoadScript(options.script);
+
+    Session s{options, options.image.empty() ? "(sample)" : options.image, LoadImage(options), {}, {}, {}};
+    s.geometry = host::ChunkGeometry{options.chunkRows, options.chunkCols};
+
+    sim::Reset(options.device == DeviceKind::Palette256 ? sim::Device::Palette256 : sim::Device::TrueColor);
+    s.section = host::AddSection(s.image, s.geometry,
+                                 options.progressive ? host::Readiness::OneAtATime : host::Readiness::AllAtOnce);
+    s.viewHost = std::make_unique<host::ViewHost>(
+        s.section, host::ViewOptions{options.window.width, options.window.height, ToColorRef(options.background)});
+    StartEngine(*s.viewHost);
+
+    Runner runner{s};
+    for (const PlannedStep& planned : plan) {
+        try {
+            std::visit(runner, planned.step);
+        } catch (const Failure& f) {
+            if (planned.line == 0) throw;
+            throw Failure(f.code, options.script + ":" + std::to_string(planned.line) + ": " + f.what());
+        }
+    }
+    if (s.open) runner(step::Close{});
+    s.viewHost->Engine(DEM_DEINITENGINE);
+    if (!options.trace.empty()) WriteTrace(options.trace);
+    s.viewHost.reset();
+    host::RemoveSection(s.section);
+}
+
+}  // namespace view

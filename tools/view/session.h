@@ -1,0 +1,25 @@
+// One run of the viewer: the image, its section in the host library, the
+// view window with its record, and whether the display is open.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/image.h"
+#include "host/section.h"
+#include "host/view_host.h"
+#include "tools/view/options.h"
+
+namespace view {
+
+struct Session {
+    const Options& options;
+    std::string imageName;  // the file, or "(sample)"
+    host::Image image;
+    host::ChunkGeometry geometry;
+    host::SectionId section;
+    std::unique_ptr<host::ViewHost> viewHost;
+    bool open = false;
+};
+
+}  // namespace view
