@@ -77,8 +77,9 @@ int CurrentCursor() {
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
     HCURSOR h = sim::Load(hInstance, lpCursorName);
-    sim::Traced("LoadCursorA", sim::ArgList(hInstance, static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(lpCursorName))),
-                h.value);
+    // The resource number when the name is one (MAKEINTRESOURCEA), else 1 as for any pointer.
+    const auto name = reinterpret_cast<std::uintptr_t>(lpCursorName);
+    sim::Traced("LoadCursorA", sim::ArgList(hInstance, name > 0xFFFF ? 1 : name), h.value);
     return h;
 }
 

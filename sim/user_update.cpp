@@ -1,4 +1,6 @@
 // USER: the update region of a window and the paint that UpdateWindow sends.
+#include <algorithm>
+
 #include "sim/user_rect.h"
 #include "sim/user_window.h"
 
@@ -26,12 +28,17 @@ void Validate(Window& w, const RECT& rc) {
 }
 
 RECT UpdateBoundsOf(const Window& w) {
-    RECT b{0, 0, 0, 0};
-    const int width = w.surface.width;
-    for (int y = 0; y < w.surface.height; ++y)
+    const int width = w.surface.width, height = w.surface.height;
+    LONG left = width, top = height, right = 0, bottom = 0;
+    for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            if (w.update[static_cast<std::size_t>(y) * width + x]) b = Union(b, RECT{x, y, x + 1, y + 1});
-    return b;
+            if (w.update[static_cast<std::size_t>(y) * width + x]) {
+                left = std::min<LONG>(left, x);
+                right = std::max<LONG>(right, x + 1);
+                top = std::min<LONG>(top, y);
+                bottom = y + 1;
+            }
+    return right > left ? RECT{left, top, right, bottom} : RECT{0, 0, 0, 0};
 }
 
 std::vector<bool> UpdateRegion(HWND hwnd) {
