@@ -118,81 +118,71 @@ SIZE_T Size(const Family& f, std::uint32_t h) {
     return b ? b->size : 0;
 }
 
+// The traced calls, for either family's handle type.
+template <class H>
+H TracedAlloc(const Family& f, UINT flags, SIZE_T bytes) {
+    H h(Allocate(f, flags, bytes));
+    Traced(f.alloc, {flags, static_cast<std::int64_t>(bytes)}, h.value);
+    return h;
+}
+
+template <class H>
+void* TracedLock(const Family& f, H h) {
+    void* p = Lock(f, h.value);
+    Traced(f.lock, {Arg(h)}, Arg(p));
+    return p;
+}
+
+template <class H>
+BOOL TracedUnlock(const Family& f, H h) {
+    return static_cast<BOOL>(Traced(f.unlock, {Arg(h)}, Unlock(f, h.value)));
+}
+
+template <class H>
+H TracedFree(const Family& f, H h) {
+    H result(Free(f, h.value));
+    Traced(f.free, {Arg(h)}, result.value);
+    return result;
+}
+
+template <class H>
+SIZE_T TracedSize(const Family& f, H h) {
+    SIZE_T n = Size(f, h.value);
+    Traced(f.size, {Arg(h)}, static_cast<std::int64_t>(n));
+    return n;
+}
+
 }  // namespace
 }  // namespace sim
 
-using sim::Arg;
-using sim::Traced;
+using sim::kGlobal;
+using sim::kLocal;
 
 // Size 0 is allowed: a moveable block of 0 bytes is a valid, discarded block
 // (GlobalLock gives null); a fixed one locks to an address of no bytes.
-HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
-    HGLOBAL h(sim::Allocate(sim::kGlobal, uFlags, dwBytes));
-    Traced("GlobalAlloc", {uFlags, static_cast<std::int64_t>(dwBytes)}, h.value);
-    return h;
-}
-
-LPVOID WINAPI GlobalLock(HGLOBAL hMem) {
-    void* p = sim::Lock(sim::kGlobal, hMem.value);
-    Traced("GlobalLock", {Arg(hMem)}, Arg(p));
-    return p;
-}
-
-BOOL WINAPI GlobalUnlock(HGLOBAL hMem) {
-    return static_cast<BOOL>(Traced("GlobalUnlock", {Arg(hMem)}, sim::Unlock(sim::kGlobal, hMem.value)));
-}
-
-HGLOBAL WINAPI GlobalFree(HGLOBAL hMem) {
-    HGLOBAL h(sim::Free(sim::kGlobal, hMem.value));
-    Traced("GlobalFree", {Arg(hMem)}, h.value);
-    return h;
-}
-
-SIZE_T WINAPI GlobalSize(HGLOBAL hMem) {
-    SIZE_T n = sim::Size(sim::kGlobal, hMem.value);
-    Traced("GlobalSize", {Arg(hMem)}, static_cast<std::int64_t>(n));
-    return n;
-}
+HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes) { return sim::TracedAlloc<HGLOBAL>(kGlobal, uFlags, dwBytes); }
+LPVOID WINAPI GlobalLock(HGLOBAL hMem) { return sim::TracedLock(kGlobal, hMem); }
+BOOL WINAPI GlobalUnlock(HGLOBAL hMem) { return sim::TracedUnlock(kGlobal, hMem); }
+HGLOBAL WINAPI GlobalFree(HGLOBAL hMem) { return sim::TracedFree(kGlobal, hMem); }
+SIZE_T WINAPI GlobalSize(HGLOBAL hMem) { return sim::TracedSize(kGlobal, hMem); }
 
 UINT WINAPI GlobalFlags(HGLOBAL hMem) {
-    sim::Block* b = sim::CheckBlock(sim::kGlobal, sim::kGlobal.flags, hMem.value);
+    sim::Block* b = sim::CheckBlock(kGlobal, kGlobal.flags, hMem.value);
     // GMEM_INVALID_HANDLE is 0x8000 in Win32.
     UINT flags = 0x8000;
     if (b) flags = (b->locks > 0xFF ? 0xFF : b->locks) | (b->discarded ? GMEM_DISCARDED : 0);
-    return static_cast<UINT>(Traced("GlobalFlags", {Arg(hMem)}, flags));
+    return static_cast<UINT>(sim::Traced("GlobalFlags", {sim::Arg(hMem)}, flags));
 }
 
-HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes) {
-    HLOCAL h(sim::Allocate(sim::kLocal, uFlags, uBytes));
-    Traced("LocalAlloc", {uFlags, static_cast<std::int64_t>(uBytes)}, h.value);
-    return h;
-}
+HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes) { return sim::TracedAlloc<HLOCAL>(kLocal, uFlags, uBytes); }
+LPVOID WINAPI LocalLock(HLOCAL hMem) { return sim::TracedLock(kLocal, hMem); }
+BOOL WINAPI LocalUnlock(HLOCAL hMem) { return sim::TracedUnlock(kLocal, hMem); }
+HLOCAL WINAPI LocalFree(HLOCAL hMem) { return sim::TracedFree(kLocal, hMem); }
+SIZE_T WINAPI LocalSize(HLOCAL hMem) { return sim::TracedSize(kLocal, hMem); }
 
-LPVOID WINAPI LocalLock(HLOCAL hMem) {
-    void* p = sim::Lock(sim::kLocal, hMem.value);
-    Traced("LocalLock", {Arg(hMem)}, Arg(p));
-    return p;
-}
-
-BOOL WINAPI LocalUnlock(HLOCAL hMem) {
-    return static_cast<BOOL>(Traced("LocalUnlock", {Arg(hMem)}, sim::Unlock(sim::kLocal, hMem.value)));
-}
-
-HLOCAL WINAPI LocalFree(HLOCAL hMem) {
-    HLOCAL h(sim::Free(sim::kLocal, hMem.value));
-    Traced("LocalFree", {Arg(hMem)}, h.value);
-    return h;
-}
-
-SIZE_T WINAPI LocalSize(HLOCAL hMem) {
-    SIZE_T n = sim::Size(sim::kLocal, hMem.value);
-    Traced("LocalSize", {Arg(hMem)}, static_cast<std::int64_t>(n));
-    return n;
-}
-
-DWORD WINAPI GetLastError() { return static_cast<DWORD>(Traced("GetLastError", {}, sim::LastError())); }
+DWORD WINAPI GetLastError() { return static_cast<DWORD>(sim::Traced("GetLastError", {}, sim::LastError())); }
 
 void WINAPI SetLastError(DWORD dwErrCode) {
     sim::SetError(dwErrCode);
-    Traced("SetLastError", {dwErrCode}, 0);
+    sim::Traced("SetLastError", {dwErrCode}, 0);
 }

@@ -20,26 +20,28 @@ using sim::ArgList;
 using sim::ArgRect;
 using sim::Traced;
 
+namespace {
+
+BOOL Combine(const char* name, RECT (*op)(const RECT&, const RECT&), LPRECT dst, const RECT* a, const RECT* b) {
+    ArgList args(dst, ArgRect(a), ArgRect(b));  // before dst, which may be a or b, changes
+    bool ok = Present(name, {dst, a, b});
+    if (ok) {
+        *dst = op(*a, *b);
+        ok = !sim::Empty(*dst);
+    }
+    return Traced(name, args, ok);
+}
+
+}  // namespace
+
 // FALSE, and the destination all zero, when the two do not overlap.
 BOOL WINAPI IntersectRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2) {
-    ArgList args(lprcDst, ArgRect(lprcSrc1), ArgRect(lprcSrc2));
-    bool ok = Present("IntersectRect", {lprcDst, lprcSrc1, lprcSrc2});
-    if (ok) {
-        *lprcDst = sim::Intersection(*lprcSrc1, *lprcSrc2);
-        ok = !sim::Empty(*lprcDst);
-    }
-    return Traced("IntersectRect", args, ok);
+    return Combine("IntersectRect", sim::Intersection, lprcDst, lprcSrc1, lprcSrc2);
 }
 
 // FALSE, and the destination all zero, when both are empty.
 BOOL WINAPI UnionRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2) {
-    ArgList args(lprcDst, ArgRect(lprcSrc1), ArgRect(lprcSrc2));
-    bool ok = Present("UnionRect", {lprcDst, lprcSrc1, lprcSrc2});
-    if (ok) {
-        *lprcDst = sim::Union(*lprcSrc1, *lprcSrc2);
-        ok = !sim::Empty(*lprcDst);
-    }
-    return Traced("UnionRect", args, ok);
+    return Combine("UnionRect", sim::Union, lprcDst, lprcSrc1, lprcSrc2);
 }
 
 BOOL WINAPI SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom) {
