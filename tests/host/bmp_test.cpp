@@ -18,13 +18,7 @@ void Put16(Bytes& b, std::size_t at, std::uint16_t v) {
     b[at + 1] = static_cast<std::uint8_t>(v >> 8);
 }
 
-// Reads from a buffer of exactly the file's length, so that AddressSanitizer
-// reports any read past the end.
-host::ReadResult ReadExact(const Bytes& file) {
-    auto exact = std::make_unique<std::uint8_t[]>(file.size());
-    if (!file.empty()) std::memcpy(exact.get(), file.data(), file.size());
-    return host::ReadBmp(std::span<const std::uint8_t>(exact.get(), file.size()));
-}
+host::ReadResult ReadExact(const Bytes& file) { return host_test::ReadExactCopy(file, host::ReadBmp); }
 
 void ExpectSame(const host::Image& a, const host::Image& b) {
     ASSERT_EQ(a.width, b.width);

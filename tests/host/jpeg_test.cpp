@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 
 #include "host/image.h"
 #include "test_images.h"
@@ -10,11 +9,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-host::ReadResult ReadExact(const Bytes& file) {
-    auto exact = std::make_unique<std::uint8_t[]>(file.size());
-    if (!file.empty()) std::memcpy(exact.get(), file.data(), file.size());
-    return host::ReadJpeg(std::span<const std::uint8_t>(exact.get(), file.size()));
-}
+host::ReadResult ReadExact(const Bytes& file) { return host_test::ReadExactCopy(file, host::ReadJpeg); }
 
 // Smooth gradients survive compression at quality 95 within a few levels.
 Bytes Gradient(int w, int h, bool grey) {
@@ -35,7 +30,7 @@ TEST(JpegReader, ColourAndGreyRoundTripWithinTolerance) {
     for (bool grey : {false, true}) {
         SCOPED_TRACE(grey ? "grey" : "colour");
         const Bytes samples = Gradient(w, h, grey);
-        const host::ReadResult r = ReadExact(host_test::EncodeJpeg(w, h, grey, samples));
+        const host::ReadResult r = ReadExact(host_test::EncodeJpeg(w, h, grey ? 1 : 3, samples));
         ASSERT_TRUE(r.ok) << r.error;
         ASSERT_EQ(r.image.width, w);
         ASSERT_EQ(r.image.height, h);
@@ -57,7 +52,7 @@ TEST(JpegReader, ColourAndGreyRoundTripWithinTolerance) {
 }
 
 TEST(JpegReader, DamagedFilesGiveAClearError) {
-    const Bytes good = host_test::EncodeJpeg(37, 21, false, Gradient(37, 21, false));
+    const Bytes good = host_test::EncodeJpeg(37, 21, 3, Gradient(37, 21, false));
     const struct {
         const char* name;
         Bytes file;
@@ -75,6 +70,9 @@ TEST(JpegReader, DamagedFilesGiveAClearError) {
         EXPECT_FALSE(r.ok);
         EXPECT_NE(r.error.find("corrupt JPEG"), std::string::npos) << r.error;
     }
+    const host::ReadResult cmyk = ReadExact(host_test::EncodeJpeg(4, 4, 4, Bytes(64, 0x40)));
+    EXPECT_FALSE(cmyk.ok);
+    EXPECT_NE(cmyk.error.find("unsupported JPEG colour space"), std::string::npos) << cmyk.error;
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include <png.h>
 #include <zlib.h>
 
-#include <cstring>
 
 #include "host/image.h"
 #include "test_images.h"
@@ -13,9 +12,7 @@ using Bytes = std::vector<std::uint8_t>;
 using host_test::PngSpec;
 
 host::ReadResult ReadExact(const Bytes& file, std::uint32_t background = 0xFFFFFF) {
-    auto exact = std::make_unique<std::uint8_t[]>(file.size());
-    if (!file.empty()) std::memcpy(exact.get(), file.data(), file.size());
-    return host::ReadPng(std::span<const std::uint8_t>(exact.get(), file.size()), background);
+    return host_test::ReadExactCopy(file, [&](std::span<const std::uint8_t> d) { return host::ReadPng(d, background); });
 }
 
 // Samples of `depth` bits packed big-endian into rows, as PNG stores them.

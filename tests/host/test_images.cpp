@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <jpeglib.h>
 
+#include <cstring>
+#include <memory>
 #include <random>
 #include <stdexcept>
 
@@ -81,7 +83,7 @@ std::vector<std::uint8_t> EncodePng(const PngSpec& s) {
     return out;
 }
 
-std::vector<std::uint8_t> EncodeJpeg(int width, int height, bool grey, const std::vector<std::uint8_t>& samples,
+std::vector<std::uint8_t> EncodeJpeg(int width, int height, int components, const std::vector<std::uint8_t>& samples,
                                      int quality) {
     jpeg_compress_struct c{};
     jpeg_error_mgr err{};
@@ -92,8 +94,8 @@ std::vector<std::uint8_t> EncodeJpeg(int width, int height, bool grey, const std
     jpeg_mem_dest(&c, &buffer, &size);
     c.image_width = static_cast<JDIMENSION>(width);
     c.image_height = static_cast<JDIMENSION>(height);
-    c.input_components = grey ? 1 : 3;
-    c.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    c.input_components = components;
+    c.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, quality, TRUE);
     jpeg_start_compress(&c, TRUE);
@@ -107,6 +109,13 @@ std::vector<std::uint8_t> EncodeJpeg(int width, int height, bool grey, const std
     jpeg_destroy_compress(&c);
     std::free(buffer);
     return out;
+}
+
+host::ReadResult ReadExactCopy(const std::vector<std::uint8_t>& file,
+                               const std::function<host::ReadResult(std::span<const std::uint8_t>)>& read) {
+    auto exact = std::make_unique<std::uint8_t[]>(file.size());
+    if (!file.empty()) std::memcpy(exact.get(), file.data(), file.size());
+    return read(std::span<const std::uint8_t>(exact.get(), file.size()));
 }
 
 }  // namespace host_test

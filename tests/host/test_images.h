@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <vector>
 
 #include "host/image.h"
@@ -30,8 +32,14 @@ struct PngSpec {
 };
 std::vector<std::uint8_t> EncodePng(const PngSpec& spec);
 
-// A baseline JPEG of 8-bit samples, top row first: 3 a pixel (RGB) or 1 (grey).
-std::vector<std::uint8_t> EncodeJpeg(int width, int height, bool grey, const std::vector<std::uint8_t>& samples,
+// A baseline JPEG of 8-bit samples, top row first: 1 a pixel (grey), 3
+// (RGB) or 4 (CMYK).
+std::vector<std::uint8_t> EncodeJpeg(int width, int height, int components, const std::vector<std::uint8_t>& samples,
                                      int quality = 95);
+
+// Runs a reader on a heap copy of exactly the file's length, so that
+// AddressSanitizer reports any read past the end.
+host::ReadResult ReadExactCopy(const std::vector<std::uint8_t>& file,
+                               const std::function<host::ReadResult(std::span<const std::uint8_t>)>& read);
 
 }  // namespace host_test

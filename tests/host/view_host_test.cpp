@@ -33,6 +33,16 @@ protected:
         return *view_;
     }
 
+    // An image larger than the client on both axes: maxima 250 and 160.
+    host::ViewHost& MakeScrollable() {
+        host::ViewOptions options;
+        options.clientWidth = 50;
+        options.clientHeight = 40;
+        host::ViewHost& v = Make(host_test::PatternImage(300, 200, 8), Readiness::AllAtOnce, options);
+        v.Open();
+        return v;
+    }
+
     host::Image section_;
     std::unique_ptr<host::ViewHost> view_;
 };
@@ -71,11 +81,7 @@ TEST_F(ViewHostTest, PaintErasesWithTheBackgroundAndDrawsThroughThePaintDc) {
 }
 
 TEST_F(ViewHostTest, ScrollBarNotificationsReachTheEngineWithThePositionInLParam) {
-    host::ViewOptions options;
-    options.clientWidth = 50;
-    options.clientHeight = 40;
-    host::ViewHost& v = Make(host_test::PatternImage(300, 200, 8), Readiness::AllAtOnce, options);
-    v.Open();
+    host::ViewHost& v = MakeScrollable();
     ASSERT_TRUE(v.View().dwFlags & DEF_READY);
     sim::NotifyScroll(v.HorzScroll(), SB_THUMBPOSITION, 123);
     sim::NotifyScroll(v.VertScroll(), SB_THUMBPOSITION, 77);
@@ -88,11 +94,7 @@ TEST_F(ViewHostTest, ScrollBarNotificationsReachTheEngineWithThePositionInLParam
 }
 
 TEST_F(ViewHostTest, TheEnginesOwnScrollRequestsPassUnchanged) {
-    host::ViewOptions options;
-    options.clientWidth = 50;
-    options.clientHeight = 40;
-    host::ViewHost& v = Make(host_test::PatternImage(300, 200, 8), Readiness::AllAtOnce, options);
-    v.Open();
+    host::ViewHost& v = MakeScrollable();
     // End makes the engine send WM_HSCROLL and WM_VSCROLL to the window with
     // the maxima in lParam; they come back through the window procedure.
     v.SendToWindow(WM_KEYDOWN, VK_END);
