@@ -19,7 +19,7 @@ host::Image LoadImage(const Options& o) {
     if (o.image.empty()) return SampleImage();
     // PNG transparency is shown over the window's own background.
     host::ReadResult read = host::ReadImageFile(o.image, o.background);
-    if (!read.ok) Failed(o.image + ": " + read.error);
+    if (!read.ok) Failed(read.error.find(o.image) != std::string::npos ? read.error : o.image + ": " + read.error);
     return std::move(read.image);
 }
 
