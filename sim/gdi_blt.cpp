@@ -1,0 +1,92 @@
+// StretchBlt and BitBlt: DC to DC transfers, with format conversion.
+//
+// Same format: values are copied. Mono into colour: 0 becomes the
+// destination DC's text colour and 1 its background colour (as Win32
+// documents). Colour into mono: pixels of the source DC's background colour
+// become 1 (white), all others 0. Index8 and Rgb meet through the system
+// palette one way and the destination palette's nearest entry the other.
+#include <functional>
+
+#include "sim/gdi_transfer.h"
+
+namespace sim::gdi {
+namespace {
+
+std::function<std::uint32_t(std::uint32_t)> Converter(Dc& src, PixelFormat from, Dc& dst, PixelFormat to) {
+    if (from == to) return [](std::uint32_t v) { return v; };
+    if (from == PixelFormat::Mono) {
+        PixelMapper m(&dst, to);
+        std::uint32_t fg = m.FromColorRef(dst.textColor), bg = m.FromColorRef(dst.bkColor);
+        return [fg, bg](std::uint32_t v) { return v ? bg : fg; };
+    }
+    if (to == PixelFormat::Mono) {
+        std::uint32_t bk = PixelMapper(&src, from).FromColorRef(src.bkColor);
+        return [bk](std::uint32_t v) { return v == bk ? 1u : 0u; };
+    }
+    if (to == PixelFormat::Rgb) return [from](std::uint32_t v) { return RgbOfPixel(from, v); };
+    auto m = std::make_shared<PixelMapper>(&dst, to);
+    return [m, from](std::uint32_t v) { return m->FromRgb(RgbOfPixel(from, v)); };
+}
+
+BOOL Stretch(const char* name, const ArgList& args, HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, int xs,
+             int ys, int ws, int hs, DWORD rop) {
+    auto done = [&](BOOL r) { return static_cast<BOOL>(Traced(name, args, r)); };
+    Dc* dst = FindDc(name, hdcDest);
+    if (!dst) return done(FALSE);
+    auto op = ReadRop(rop);
+    if (!op) {
+        RecordMisuse(std::string(name) + ": raster operation is not simulated");
+        SetError(ERROR_INVALID_PARAMETER);
+        return done(FALSE);
+    }
+    Surface* target = dst->Target();
+    if (!target) return done(FALSE);
+    Span dx = SpanX(*dst, xd, wd), dy = SpanY(*dst, yd, hd);
+    if (!NeedsSource(*op)) {
+        Transfer(*dst, *target, AxisSteps(dx, dx, target->width, -1), AxisSteps(dy, dy, target->height, -1), Block{},
+                 *op);
+        return done(TRUE);
+    }
+    Dc* src = FindDc(name, hdcSrc);
+    if (!src) return done(FALSE);
+    Surface* source = src->Target();
+    if (!source) return done(FALSE);
+    auto xsteps = AxisSteps(dx, SpanX(*src, xs, ws), target->width, source->width);
+    auto ysteps = AxisSteps(dy, SpanY(*src, ys, hs), target->height, source->height);
+    // The block is a copy, so a DC copied onto itself reads what was there before.
+    auto [x0, x1] = SourceRange(xsteps);
+    auto [y0, y1] = SourceRange(ysteps);
+    Block block;
+    block.x0 = x0;
+    block.y0 = y0;
+    block.px.format = target->format;
+    if (x1 >= x0 && y1 >= y0) {
+        block.px.Resize(x1 - x0 + 1, y1 - y0 + 1, 0);
+        auto convert = Converter(*src, source->format, *dst, target->format);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) block.px.At(x - x0, y - y0) = convert(source->At(x, y));
+    }
+    Transfer(*dst, *target, xsteps, ysteps, block, *op);
+    return done(TRUE);
+}
+
+}  // namespace
+}  // namespace sim::gdi
+
+using namespace sim;
+using namespace sim::gdi;
+
+BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
+                       int wSrc, int hSrc, DWORD rop) {
+    ArgList args(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc, hSrc, rop);
+    if (ShouldFail(Fn::StretchBlt)) {
+        SetError(ERROR_NOT_ENOUGH_MEMORY);
+        return static_cast<BOOL>(Traced("StretchBlt", args, FALSE));
+    }
+    return Stretch("StretchBlt", args, hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc, hSrc, rop);
+}
+
+BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
+    ArgList args(hdc, x, y, cx, cy, hdcSrc, x1, y1, rop);
+    return Stretch("BitBlt", args, hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
+}
