@@ -1,5 +1,6 @@
 #include "tools/view/run.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -17,8 +18,15 @@ namespace {
 
 host::Image LoadImage(const Options& o) {
     if (o.image.empty()) return SampleImage();
+    std::error_code ignored;
+    if (std::filesystem::is_directory(o.image, ignored)) Failed(o.image + ": is a folder, not an image file");
     // PNG transparency is shown over the window's own background.
-    host::ReadResult read = host::ReadImageFile(o.image, o.background);
+    host::ReadResult read;
+    try {
+        read = host::ReadImageFile(o.image, o.background);
+    } catch (const std::exception& e) {
+        Failed(o.image + ": cannot read the file: " + e.what());
+    }
     if (!read.ok) Failed(read.error.find(o.image) != std::string::npos ? read.error : o.image + ": " + read.error);
     return std::move(read.image);
 }
