@@ -69,7 +69,7 @@ LRESULT DEOnScroll(DEViewState* view, UINT uMsg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT DEOnSetFocus(DEViewState* view, UINT, WPARAM, LPARAM) {
-    if (IsIconic(view->hWnd) || !view->hPalette) return 0;
+    if (!view->hPalette || IsIconic(view->hWnd)) return 0;
     HDC hdc = GetDC(view->hWnd);
     if (!hdc) return 0;
     // In the background, and the replaced palette is not put back.

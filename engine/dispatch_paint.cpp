@@ -65,9 +65,9 @@ LRESULT DEOnPaintToDC(DEViewState* view, UINT, WPARAM, LPARAM lParam) {
     return 0;
 }
 
+// The render operations judge their own request, a null one included.
 LRESULT DEOnRender(DEViewState* view, UINT uMsg, WPARAM, LPARAM lParam) {
     DERenderRequest* request = reinterpret_cast<DERenderRequest*>(lParam);
-    if (!request) return 0;
     switch (uMsg) {
     case DEM_GETRENDEREXTENT: return DEGetRenderExtent(request, view);
     case DEM_SETRENDERRECT: return DESetRenderRect(request, view);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "display/render.h"
 #include "engine/view.h"
 #include "tests/support/fixture.h"
 
@@ -107,15 +108,18 @@ TEST_F(DispatchFlowTest, ReadAheadMakesTheViewReadyOnlyWhenFinished) {
     const std::vector<sim::Call> calls = sim::TraceOf(sim::Caller::Engine);
     ASSERT_GE(calls.size(), 8u);
     const std::int64_t h = v.HorzScroll().value, vs = v.VertScroll().value;
-    const std::vector<std::string> expected = {
-        "IsWindowEnabled(" + std::to_string(h) + ")",   "SetScrollRange(" + std::to_string(h) + ",2,0,0,1)",
-        "IsWindowEnabled(" + std::to_string(vs) + ")",  "SetScrollRange(" + std::to_string(vs) + ",2,0,0,1)",
-        "EnableWindow(" + std::to_string(h) + ",0)",    "EnableWindow(" + std::to_string(vs) + ",0)",
+    struct Expected {
+        std::string name;
+        std::vector<std::int64_t> args;
     };
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        // Compare without the result, which is the platform's business.
-        const std::string call = calls[i].ToString();
-        EXPECT_EQ(call.substr(0, call.rfind('=')), expected[i]);
+    const Expected expected[] = {
+        {"IsWindowEnabled", {h}}, {"SetScrollRange", {h, SB_CTL, 0, 0, TRUE}},
+        {"IsWindowEnabled", {vs}}, {"SetScrollRange", {vs, SB_CTL, 0, 0, TRUE}},
+        {"EnableWindow", {h, FALSE}}, {"EnableWindow", {vs, FALSE}},
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(calls[i].name, expected[i].name) << calls[i].ToString();
+        EXPECT_EQ(calls[i].args, expected[i].args) << calls[i].ToString();
     }
     EXPECT_EQ(sim::CurrentCursor(), 32514);
     EXPECT_FALSE(v.View().dwFlags & DEF_READY);
@@ -165,11 +169,23 @@ TEST_F(DispatchFlowTest, ReopeningEmptiesOnlyTheEnabledControlsRange) {
     v.Close();
 }
 
-// A record last opened for rendering alone keeps its controls and cursor at
-// the next display open, and gets no display size until the scale is reset.
-TEST_F(DispatchFlowTest, OpenAfterRenderOnlyLeavesControlsAndDisplaySize) {
+// A render that opens the record for rendering alone: its passes never make
+// the view ready, and the next display open keeps the controls and cursor as
+// they were and gives no display size until the scale is reset.
+TEST_F(DispatchFlowTest, RenderOnlyRecordIsNeverReadyAndReopensWithoutDisplaySize) {
     host::ViewHost& v = Large();
-    v.View().dwFlags = DEF_RENDERONLY;
+    RECT extent{};
+    DERenderRequest request{};
+    request.lprcRender = &extent;
+    request.bRenderOnly = TRUE;
+    EXPECT_EQ(v.Engine(DEM_GETRENDEREXTENT, 0, reinterpret_cast<LPARAM>(&request)), 1);
+    ASSERT_TRUE(v.View().dwFlags & DEF_RENDERONLY);
+    sim::ClearTrace();
+    EXPECT_EQ(v.Engine(DEM_READAHEAD), 0);
+    EXPECT_FALSE(v.View().dwFlags & DEF_READY) << "the section is finished, but no display was opened";
+    EXPECT_EQ(Count(EngineCallNames(), "SetCursor"), 0);
+    v.Close();
+
     sim::ClearTrace();
     v.Open();
     const std::vector<std::string> names = EngineCallNames();

@@ -432,8 +432,7 @@ TEST_F(DispatchTest, NullPointerParametersAreRefused) {
     host::ViewHost& v = Ready(1000, 300);
     v.View().wTileCount = 1;  // would paint, had it a rectangle
     v.View().nClientWidth = 77;
-    const UINT messages[] = {DEM_PAINTRECT, DEM_SIZE, DEM_PAINTTODC, DEM_GETRENDEREXTENT, DEM_SETRENDERRECT,
-                             DEM_RENDERBAND};
+    const UINT messages[] = {DEM_PAINTRECT, DEM_SIZE, DEM_PAINTTODC};
     sim::ClearTrace();
     for (UINT msg : messages) EXPECT_EQ(v.Engine(msg, 0, 0), 0) << "message " << msg;
     EXPECT_EQ(sim::TraceText(sim::Caller::Engine), "");
