@@ -1,6 +1,7 @@
 // The 24-bit to cube reduction of a 4096 x 4096 block, row by row as the
 // engine does it (copy to the scratch row, three table reads a pixel),
-// beside a plain copy of the same 24-bit bytes in the same run.
+// beside a plain copy of the same 24-bit bytes and a plain one-pixel loop
+// in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -65,5 +66,23 @@ void BM_ReduceToCube(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(b.source.size()));
 }
 BENCHMARK(BM_ReduceToCube)->Unit(benchmark::kMillisecond);
+
+// The plain loop of the description, one pixel at a time, for comparison.
+void BM_ReducePlainLoop(benchmark::State& state) {
+    Block& b = TheBlock();
+    for (auto _ : state) {
+        for (std::size_t y = 0; y < kSide; ++y) {
+            std::memcpy(b.scratch.data(), b.source.data() + y * b.stride24, b.stride24);
+            const BYTE* p = b.scratch.data();
+            BYTE* d = b.dest.data() + y * b.stride8;
+            for (WORD x = 0; x < kSide; ++x, p += 3)
+                d[x] = static_cast<BYTE>(awCubeLevel36[p[2]] + awCubeLevel6[p[1]] + awCubeLevel[p[0]]);
+        }
+        benchmark::DoNotOptimize(b.dest.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(b.source.size()));
+}
+BENCHMARK(BM_ReducePlainLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace

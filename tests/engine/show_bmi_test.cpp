@@ -99,11 +99,13 @@ TEST_F(ShowBmiTest, OutcomesByDepthAndDevice) {
             EXPECT_EQ(entries[0].peGreen, 20);
             EXPECT_EQ(entries[0].peBlue, 10);
         }
-        // The index header: the source's 40 bytes, then 0 .. n - 1.
+        // The index header: the source's 40 bytes (bar the size of the last
+        // tile made, which realization writes), then 0 .. n - 1.
         ASSERT_NE(view.hDisplayBmi, view.hSourceBmi);
         const std::vector<BYTE> display = BlockBytes(view.hDisplayBmi);
         ASSERT_EQ(display.size(), 40u + 2u * c.entries);
-        EXPECT_EQ(0, std::memcmp(display.data(), source.data(), 40));
+        EXPECT_EQ(0, std::memcmp(display.data(), source.data(), 4));
+        EXPECT_EQ(0, std::memcmp(display.data() + 12, source.data() + 12, 28));
         for (int i = 0; i < c.entries; ++i) {
             WORD index;
             std::memcpy(&index, display.data() + 40 + 2 * i, 2);

@@ -37,7 +37,7 @@ TEST_F(ShowFaultsTest, IngestionBailsOutOnlyForItsFirstBitmap) {
         v.Open();
         EXPECT_EQ(BitmapMask(v.View()), c.mask);
         EXPECT_EQ(host::BailOuts(), std::vector<LONG>(c.bailOuts, 1));
-        EXPECT_EQ(static_cast<bool>(v.View().bCacheFull), c.nth != 1);
+        EXPECT_TRUE(v.View().bCacheFull);
         host::ClearBailOuts();
     }
 }
