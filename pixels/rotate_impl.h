@@ -23,3 +23,106 @@ void DETurnPlain1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, 
 void DETurnPlain4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, WORD wDstStride, DESpan span);
 void DETurnPlain8(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, WORD wDstStride, DESpan span);
 void DETurnPlain24(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, WORD wDstStride, DESpan span);
+
+// ---- Tiles -------------------------------------------------------------------
+//
+// The interior is turned in tiles of 8 source rows by 16 source bytes: byte i
+// of input row j becomes byte j of output row i, and output row i is stored
+// at lpOut + i * nOutStep (the step is negative: a later source column is an
+// earlier destination row). With SSE2 (every x86-64 build, and 32-bit builds
+// that enable it) the 8 x 16 byte transpose is three rounds of unpacks; the
+// portable path does the same on 64-bit words with masks and shifts.
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define DE_ROTATE_SSE2 1
+#include <emmintrin.h>
+#else
+#define DE_ROTATE_SSE2 0
+#endif
+
+#include <cstddef>
+#include <cstring>
+
+typedef unsigned long long DEWord;
+
+inline DEWord DELoadWord(const BYTE* p)
+{
+    DEWord q;
+    std::memcpy(&q, p, sizeof q);
+    return q;
+}
+
+inline void DEStoreWord(BYTE* p, DEWord q)
+{
+    std::memcpy(p, &q, sizeof q);
+}
+
+// Exchanges the bytes of a selected by m, shifted down by s, with those of b.
+#define DE_SWAP_BITS(a, b, s, m)                    \
+    do {                                            \
+        DEWord t_ = (((a) >> (s)) ^ (b)) & (m);     \
+        (b) ^= t_;                                  \
+        (a) ^= t_ << (s);                           \
+    } while (0)
+
+// The 8 x 8 byte transpose on little-endian words: r[j] holds input row j
+// with its byte i in bits 8i to 8i + 7; afterwards r[i] holds output row i.
+inline void DETransposeWords(DEWord r[8])
+{
+    const DEWord m8 = 0x00FF00FF00FF00FFull, m16 = 0x0000FFFF0000FFFFull, m32 = 0x00000000FFFFFFFFull;
+    DE_SWAP_BITS(r[0], r[1], 8, m8);
+    DE_SWAP_BITS(r[2], r[3], 8, m8);
+    DE_SWAP_BITS(r[4], r[5], 8, m8);
+    DE_SWAP_BITS(r[6], r[7], 8, m8);
+    DE_SWAP_BITS(r[0], r[2], 16, m16);
+    DE_SWAP_BITS(r[1], r[3], 16, m16);
+    DE_SWAP_BITS(r[4], r[6], 16, m16);
+    DE_SWAP_BITS(r[5], r[7], 16, m16);
+    DE_SWAP_BITS(r[0], r[4], 32, m32);
+    DE_SWAP_BITS(r[1], r[5], 32, m32);
+    DE_SWAP_BITS(r[2], r[6], 32, m32);
+    DE_SWAP_BITS(r[3], r[7], 32, m32);
+}
+
+inline void DEStoreTurnedWords(DEWord r[8], BYTE* lpOut, std::ptrdiff_t nOutStep)
+{
+    DETransposeWords(r);
+    for (int i = 0; i < 8; i++)
+        DEStoreWord(lpOut + i * nOutStep, r[i]);
+}
+
+#if DE_ROTATE_SSE2
+// The 8 x 16 byte transpose of r[0..7] (input rows), stored as 16 rows of 8.
+inline void DEStoreTurnedVectors(const __m128i r[8], BYTE* lpOut, std::ptrdiff_t nOutStep)
+{
+    // Rows 2j and 2j + 1 interleaved: 16-bit units, one per column.
+    __m128i b0 = _mm_unpacklo_epi8(r[0], r[1]), b1 = _mm_unpackhi_epi8(r[0], r[1]);
+    __m128i b2 = _mm_unpacklo_epi8(r[2], r[3]), b3 = _mm_unpackhi_epi8(r[2], r[3]);
+    __m128i b4 = _mm_unpacklo_epi8(r[4], r[5]), b5 = _mm_unpackhi_epi8(r[4], r[5]);
+    __m128i b6 = _mm_unpacklo_epi8(r[6], r[7]), b7 = _mm_unpackhi_epi8(r[6], r[7]);
+    // Four rows per column: 32-bit units (c0: columns 0-3 of rows 0-3, ...).
+    __m128i c0 = _mm_unpacklo_epi16(b0, b2), c1 = _mm_unpackhi_epi16(b0, b2);
+    __m128i c2 = _mm_unpacklo_epi16(b1, b3), c3 = _mm_unpackhi_epi16(b1, b3);
+    __m128i c4 = _mm_unpacklo_epi16(b4, b6), c5 = _mm_unpackhi_epi16(b4, b6);
+    __m128i c6 = _mm_unpacklo_epi16(b5, b7), c7 = _mm_unpackhi_epi16(b5, b7);
+    // All eight rows: each vector holds two whole output rows.
+    __m128i d[8] = {_mm_unpacklo_epi32(c0, c4), _mm_unpackhi_epi32(c0, c4), _mm_unpacklo_epi32(c1, c5),
+                    _mm_unpackhi_epi32(c1, c5), _mm_unpacklo_epi32(c2, c6), _mm_unpackhi_epi32(c2, c6),
+                    _mm_unpacklo_epi32(c3, c7), _mm_unpackhi_epi32(c3, c7)};
+    for (int m = 0; m < 8; m++) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(lpOut + 2 * m * nOutStep), d[m]);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(lpOut + (2 * m + 1) * nOutStep), _mm_castsi128_ps(d[m]));
+    }
+}
+
+inline __m128i DELoadVector(const BYTE* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+#endif
+
+// The kernels' portable paths, whatever the build chooses, so that tests
+// can hold them to the same reference.
+void DERotate1Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride);
+void DERotate4Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride);
+void DERotate8Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride);

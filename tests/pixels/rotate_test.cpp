@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pixels/rotate.h"
+#include "pixels/rotate_impl.h"
 #include "tests/pixels/block.h"
 
 namespace {
@@ -82,6 +83,29 @@ TEST(RotateQuarter, LargeBlocksMatchTheReference)
         ASSERT_TRUE(SamePixels(ReferenceTurn(source), turned));
         ASSERT_TRUE(PaddingClear(turned));
     }
+}
+
+// Builds with a vector path still carry the portable one (the path of
+// 32-bit builds without SSE2); it is held to the same reference here.
+TEST(RotateKernels, PortablePathsMatchTheReference)
+{
+    using Kernel = void (*)(const BYTE*, BYTE*, WORD, WORD, WORD, WORD);
+    struct Case {
+        int depth;
+        Kernel kernel;
+    };
+    const Case kernels[] = {{8, DERotate8Portable}};
+    const std::pair<int, int> sizes[] = {{16, 8}, {17, 9}, {63, 130}, {130, 63}, {300, 301}};
+    for (const Case& k : kernels)
+        for (auto [w, h] : sizes) {
+            SCOPED_TRACE(testing::Message() << w << " x " << h << " at " << k.depth << " bits");
+            Block source = RandomBlock(w, h, k.depth, 11);
+            Block turned(h, w, k.depth);
+            k.kernel(source.bytes.data(), turned.bytes.data(), static_cast<WORD>(w), static_cast<WORD>(h),
+                     static_cast<WORD>(source.stride), static_cast<WORD>(turned.stride));
+            ASSERT_TRUE(SamePixels(ReferenceTurn(source), turned));
+            ASSERT_TRUE(PaddingClear(turned));
+        }
 }
 
 TEST(RotateQuarter, FourTurnsGiveBackTheBlock)
