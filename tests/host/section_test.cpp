@@ -179,6 +179,8 @@ TEST_F(SectionTest, TakenChunksAreFreshCopiesAndGotOnesStayTheLibrarys) {
     HGLOBAL b = CHTakeChunk(id.wSection, 0, id.hFilter);
     ASSERT_TRUE(a && b);
     EXPECT_FALSE(a == b);
+    // Made by the library, so counted as the host's whoever calls.
+    EXPECT_EQ(sim::LiveObjects(sim::Kind::Global, sim::Caller::Host).count, held + 2);
     std::memset(GlobalLock(a), 0, GlobalSize(a));  // the engine may write into its copy
     GlobalUnlock(a);
     GlobalFree(a);

@@ -77,6 +77,10 @@ TEST_F(ViewHostTest, PaintErasesWithTheBackgroundAndDrawsThroughThePaintDc) {
             ASSERT_EQ(shown.At(x, y), want) << "pixel (" << x << ", " << y << ")";
         }
     EXPECT_FALSE(v.View().hDC);  // the paint DC is not kept past EndPaint
+    // The window procedure's calls are the host's, the drawing the engine's.
+    EXPECT_EQ(sim::TraceNamed("BeginPaint", sim::Caller::Host).size(), 1u);
+    EXPECT_TRUE(sim::TraceNamed("BeginPaint", sim::Caller::Engine).empty());
+    EXPECT_FALSE(sim::TraceNamed("StretchBlt", sim::Caller::Engine).empty());
     EXPECT_EQ(sim::UpdateBounds(v.Window()).right, 0);
 }
 
