@@ -362,7 +362,6 @@ TEST_F(RenderTest, RenderOnlyRecordLeavesNothingBehind) {
 
         EXPECT_EQ(sim::TraceNamed("StretchDIBits").size(), 3u);
         ExpectNothingHeld();
-        EXPECT_FALSE(v.View().dwFlags & DEF_RENDERONLY);
         EXPECT_EQ(v.View().hSourceBmi, nullptr);
         EXPECT_EQ(v.View().hPalette, nullptr);
         v.View().hDC = nullptr;

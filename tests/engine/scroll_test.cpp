@@ -120,7 +120,7 @@ TEST_F(ScrollTest, NewPositionRulesOnBothAxes) {
 // and page requests do nothing, a thumb still moves the view but leaves the
 // disabled control's thumb alone.
 TEST_F(ScrollTest, AxisThatFitsHasADisabledControl) {
-    host::ViewHost& v = OpenReady(1000, 300, 400, 400);
+    host::ViewHost& v = OpenReady(1000, 300, 400, 400, 16);  // 19 tiles: no repaint at once
     EXPECT_EQ(v.View().nVScrollMax, 0);
     const sim::ScrollBarState vbar = sim::ScrollBar(v.VertScroll());
     EXPECT_FALSE(vbar.enabled);
