@@ -57,6 +57,13 @@ struct Runner {
     host::ViewHost& Host() { return *s.viewHost; }
 
     void operator()(const step::Open&) {
+        // A host starting to show a file clears its whole window: the engine
+        // invalidates only where its tiles lie, and a reopened view may
+        // cover less than the last one did.
+        {
+            sim::CallerScope host(sim::Caller::Host);
+            InvalidateRect(Host().Window(), nullptr, TRUE);
+        }
         Host().Open();
         s.open = true;
     }
