@@ -8,6 +8,11 @@
 #include "host/image.h"
 #include "ingest/chunker.h"
 
+// In the Windows build the store lives in korvalix.dll with the five calls,
+// so that the host and the engine share one; these functions are exported
+// from it beside them.
+#define HOST_SECTION_API KORVALIX_API
+
 namespace host {
 
 struct ChunkGeometry {
@@ -35,48 +40,48 @@ struct SectionId {
 // (depth other than 1, 4, 8, 24; a side of 0 or above 65535; fewer bits than
 // its size needs; more colours than its depth; more than 65535 chunks) and
 // when global memory runs out, leaving nothing allocated.
-SectionId AddSection(const Image& image, ChunkGeometry geometry, Readiness readiness);
-void RemoveSection(SectionId id);
+HOST_SECTION_API SectionId AddSection(const Image& image, ChunkGeometry geometry, Readiness readiness);
+HOST_SECTION_API void RemoveSection(SectionId id);
 // Frees every section and forgets the read-ahead count. Call it before
 // sim::Reset(): the handles it frees belong to the machine they were made on.
-void RemoveAllSections();
+HOST_SECTION_API void RemoveAllSections();
 
 // Makes the next chunk ready; sets the finished bits with the last one.
 // Returns false when every chunk was ready already.
-bool ReadAhead(SectionId id);
+HOST_SECTION_API bool ReadAhead(SectionId id);
 // Makes chunks ready until n are (or all are).
-void MakeReady(SectionId id, int n);
-bool Finished(SectionId id);
+HOST_SECTION_API void MakeReady(SectionId id, int n);
+HOST_SECTION_API bool Finished(SectionId id);
 
 // The host's own record, for tests that need to bend it (wChunksReady above
 // wChunkCount, a colour count above the depth, ...). The library itself goes
 // by the chunks it holds, so a bent record never makes it read past them.
 // Info, ChunkInfo, FaultsOf, ReadAhead, MakeReady and Finished throw
 // std::out_of_range for an id that names no section.
-CHSectionInfo& Info(SectionId id);
+HOST_SECTION_API CHSectionInfo& Info(SectionId id);
 // Chunk i's record (the chunk table stays locked only for the call).
-CHChunkInfo ChunkInfo(SectionId id, int chunk);
+HOST_SECTION_API CHChunkInfo ChunkInfo(SectionId id, int chunk);
 
 // Test knobs of the library.
 struct Faults {
     bool takeChunkFails = false;   // CHTakeChunk returns null
     int shortChunkBlock = -1;      // this chunk's blocks (taken and got) are one row too short
 };
-Faults& FaultsOf(SectionId id);
+HOST_SECTION_API Faults& FaultsOf(SectionId id);
 
 // What UTBailOut has been called with since ClearBailOuts(): each code, in
 // order. This host records a bail-out and returns, so the engine goes on.
-const std::vector<LONG>& BailOuts();
-void ClearBailOuts();
+HOST_SECTION_API const std::vector<LONG>& BailOuts();
+HOST_SECTION_API void ClearBailOuts();
 
 // Counts of CHTakeChunk and CHGetChunk calls, per chunk index.
-int TakeCount(SectionId id, int chunk);
-int GetCount(SectionId id, int chunk);
+HOST_SECTION_API int TakeCount(SectionId id, int chunk);
+HOST_SECTION_API int GetCount(SectionId id, int chunk);
 
 // The read-ahead routine the host puts at pfnReadAhead: one more chunk of
 // the view's section becomes ready. Returns 1 when one did, 0 otherwise.
-LONG WINAPI ReadAheadRoutine(DEViewState* view);
+HOST_SECTION_API LONG WINAPI ReadAheadRoutine(DEViewState* view);
 // Calls of ReadAheadRoutine since RemoveAllSections().
-int ReadAheadCalls();
+HOST_SECTION_API int ReadAheadCalls();
 
 }  // namespace host
