@@ -201,6 +201,33 @@ TEST_F(DispatchFlowTest, RenderOnlyRecordIsNeverReadyAndReopensWithoutDisplaySiz
     v.Close();
 }
 
+// The three render messages reach their operations with the request and
+// give back their answers.
+TEST_F(DispatchFlowTest, RenderMessagesReachTheirOperations) {
+    host::ViewHost& v = Large();
+    v.Open();
+    RECT extent{};
+    DERenderRequest request{};
+    request.lprcRender = &extent;
+    request.dwRenderReply = 7;
+    const LPARAM lp = reinterpret_cast<LPARAM>(&request);
+    EXPECT_EQ(v.Engine(DEM_GETRENDEREXTENT, 0, lp), 1);
+    EXPECT_EQ(extent.right, 300);
+    EXPECT_EQ(extent.bottom, 220);
+    EXPECT_EQ(v.Engine(DEM_SETRENDERRECT, 0, lp), 0);
+    EXPECT_EQ(request.nRenderRight, 300);
+    EXPECT_EQ(request.nRenderBottom, 220);
+    HDC out = sim::CreateOutputDC(300, 220);
+    const HDC saved = v.View().hDC;
+    v.View().hDC = out;
+    EXPECT_EQ(v.Engine(DEM_RENDERBAND, 0, lp), 0);
+    v.View().hDC = saved;
+    EXPECT_EQ(request.dwRenderReply, 0u);
+    EXPECT_TRUE(SameImage(ExpectedWindow(image_, 300, 220, 0, 0, 0xFFFFFF), sim::Snapshot(out)));
+    sim::DeleteOutputDC(out);
+    v.Close();
+}
+
 // A rotation command that changes the rotation turns the view; the command is
 // still the host's to answer.
 TEST_F(DispatchFlowTest, RotationCommandTurnsAndPassesOn) {

@@ -240,6 +240,30 @@ TEST_F(DispatchTest, EndSendsTheMaximaZeroExtended) {
               (std::vector<Sent>{{WM_HSCROLL, SB_THUMBPOSITION, 0xFFFF}, {WM_VSCROLL, SB_THUMBPOSITION, 0x8000}}));
 }
 
+// VK_END reads the vertical maximum only once the horizontal message has
+// been handled: a window procedure that changes it meanwhile is heard.
+DEViewState* gEndView = nullptr;
+LRESULT CALLBACK MaxChangingProc(HWND, UINT msg, WPARAM, LPARAM) {
+    if (msg == WM_HSCROLL) gEndView->nVScrollMax = 55;
+    return 0;
+}
+
+TEST_F(DispatchTest, EndReadsTheVerticalMaximumAfterTheHorizontalMessage) {
+    DEViewState record{};
+    gEndView = &record;
+    record.hWnd = sim::CreateWindow({.wndProc = MaxChangingProc});
+    record.nHScrollMax = 300;
+    record.nVScrollMax = 120;
+    sim::ClearTrace();
+    {
+        sim::CallerScope engine(sim::Caller::Engine);
+        EXPECT_EQ(DEProc(WM_KEYDOWN, VK_END, 0, &record), 0);
+    }
+    EXPECT_EQ(EngineSends(record.hWnd),
+              (std::vector<Sent>{{WM_HSCROLL, SB_THUMBPOSITION, 300}, {WM_VSCROLL, SB_THUMBPOSITION, 55}}));
+    gEndView = nullptr;
+}
+
 // Focus realizes the palette in the background and puts nothing back; a
 // minimized window or a view without a palette touches no DC.
 TEST_F(DispatchTest, FocusRealizesThePaletteInTheBackground) {
