@@ -9,30 +9,23 @@
 // is the thumb's own 16-bit value, so it fits a SHORT again.
 static SHORT DENewScrollPos(WPARAM wParam, LPARAM lParam, SHORT nPos, SHORT nMax, SHORT nClient, WORD wScale)
 {
-    const int nLine = 10 * static_cast<int>(wScale);
-    int n = nPos;
+    int nStep;
+    BOOL bForward;
     switch (LOWORD(wParam)) {
-    case SB_LINEUP:
-        n = nPos - nLine > 0 ? nPos - nLine : 0;
-        break;
-    case SB_LINEDOWN:
-        n = nPos + nLine < nMax ? nPos + nLine : nMax;
-        break;
-    case SB_PAGEUP:
-        n = nPos - nClient > 0 ? nPos - nClient : 0;
-        break;
-    case SB_PAGEDOWN:
-        n = nPos + nClient < nMax ? nPos + nClient : nMax;
-        break;
+    case SB_LINEUP: nStep = 10 * static_cast<int>(wScale); bForward = FALSE; break;
+    case SB_LINEDOWN: nStep = 10 * static_cast<int>(wScale); bForward = TRUE; break;
+    case SB_PAGEUP: nStep = nClient; bForward = FALSE; break;  // a whole page, no overlap
+    case SB_PAGEDOWN: nStep = nClient; bForward = TRUE; break;
     case SB_THUMBPOSITION:
         // The thumb's word as it comes: no limit at 0 or at the maximum.
-        n = static_cast<SHORT>(LOWORD(lParam));
-        break;
+        return static_cast<SHORT>(LOWORD(lParam));
     default:
         // SB_THUMBTRACK and the rest: the view moves only when the thumb is released.
-        break;
+        return nPos;
     }
-    return static_cast<SHORT>(n);
+    if (bForward)
+        return static_cast<SHORT>(nPos + nStep < nMax ? nPos + nStep : nMax);
+    return static_cast<SHORT>(nPos - nStep > 0 ? nPos - nStep : 0);
 }
 
 // Moves the window contents to the new position on one axis and repaints.

@@ -16,21 +16,17 @@ using testing_support::SameImage;
 
 constexpr std::uint32_t kBackground = 0x808080;  // the host's default class brush
 
-// The engine's calls as "Name a,b,c", handles by value, for sequence checks.
-std::vector<std::string> EngineCalls() {
-    std::vector<std::string> out;
-    for (const sim::Call& call : sim::TraceOf(sim::Caller::Engine)) {
-        std::string text = call.name;
-        for (std::size_t i = 0; i < call.args.size(); ++i) text += (i ? "," : " ") + std::to_string(call.args[i]);
-        out.push_back(text);
-    }
-    return out;
-}
-
-std::string CallText(const char* name, std::vector<std::int64_t> args) {
+std::string CallText(const std::string& name, const std::vector<std::int64_t>& args) {
     std::string text = name;
     for (std::size_t i = 0; i < args.size(); ++i) text += (i ? "," : " ") + std::to_string(args[i]);
     return text;
+}
+
+// The engine's calls as "Name a,b,c", handles by value, for sequence checks.
+std::vector<std::string> EngineCalls() {
+    std::vector<std::string> out;
+    for (const sim::Call& call : sim::TraceOf(sim::Caller::Engine)) out.push_back(CallText(call.name, call.args));
+    return out;
 }
 
 std::int64_t H(HWND hwnd) { return hwnd.value; }
