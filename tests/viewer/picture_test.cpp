@@ -9,12 +9,6 @@
 namespace viewer_test {
 namespace {
 
-using testing_support::ExpectedWindow;
-using testing_support::SameImage;
-using testing_support::Turned;
-
-constexpr std::uint32_t kGrey = 0x808080;
-
 struct PictureCase {
     const char* name;
     int width, height, bitsPerPixel, colors;
@@ -43,7 +37,9 @@ TEST_P(Pictures, WindowShowsTheImageTurnedAtTheTopLeft) {
         ASSERT_TRUE(read.ok) << read.error;
         shown = read.image;
     }
-    if (c.palette256) shown = CubeColors(shown);
+    // The palette device shows 24-bit colours through the cube; a colour
+    // table small enough for the free system-palette entries shows exactly.
+    if (c.palette256 && c.bitsPerPixel == 24) shown = CubeColors(shown);
 
     std::vector<std::string> args{file, "--window", std::to_string(c.clientWidth) + "x" + std::to_string(c.clientHeight),
                                   "--rotate", std::to_string(c.rotate)};
@@ -68,6 +64,8 @@ const PictureCase kPictures[] = {
     {"CubeQuarter", 13, 7, 24, 0, Format::Bmp, 1, true, {"--chunk-rows", "2", "--chunk-cols", "5"}},
     {"CubeHalf", 13, 7, 24, 0, Format::Bmp, 2, true, {"--progressive"}},
     {"CubeThreeQuarters", 13, 7, 24, 0, Format::Bmp, 3, true, {"--chunk-rows", "5"}},
+    {"PaletteOnPaletteDevice", 13, 7, 8, 16, Format::Bmp, 1, true, {"--chunk-rows", "3"}},
+    {"NibblesOnPaletteDevice", 13, 7, 4, 0, Format::Bmp, 2, true, {}},
     // Larger than the window on both axes once turned, more tiles than bitmaps held.
     {"LargeQuarter", 1001, 517, 24, 0, Format::Bmp, 1, false, {}, 640, 480},
 };

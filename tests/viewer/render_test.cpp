@@ -10,8 +10,6 @@
 namespace viewer_test {
 namespace {
 
-using testing_support::SameImage;
-
 // The rectangle of the stored image, each pixel an N x N block, white outside.
 sim::Image ExpectedRender(const host::Image& image, int left, int top, int right, int bottom, int scale) {
     sim::Image out;

@@ -8,12 +8,6 @@
 namespace viewer_test {
 namespace {
 
-using testing_support::ExpectedWindow;
-using testing_support::SameImage;
-using testing_support::Turned;
-
-constexpr std::uint32_t kGrey = 0x808080;
-
 void WriteScript(const std::string& path, const std::string& text) {
     WriteFile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
 }

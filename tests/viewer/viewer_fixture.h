@@ -12,6 +12,13 @@
 
 namespace viewer_test {
 
+using testing_support::ExpectedWindow;
+using testing_support::SameImage;
+using testing_support::Turned;
+
+// The window's background unless a test says otherwise.
+inline constexpr std::uint32_t kGrey = 0x808080;
+
 enum class Format { Bmp, Png, Jpeg };
 
 class ViewerTest : public ::testing::Test {
