@@ -302,6 +302,26 @@ TEST_F(DispatchFlowTest, PaintToDcDrawsTheRectangleAtTheOrigin) {
     }
 }
 
+// Without a DC whose origin can be kept, nothing is drawn, so nothing is
+// left moved.
+TEST_F(DispatchFlowTest, PaintToDcWithoutAUsableDcDrawsNothing) {
+    host::ViewHost& v = Large();
+    v.Open();
+    const HDC saved = v.View().hDC;
+    v.View().hDC = nullptr;
+    RECT rc = {0, 0, 50, 50};
+    sim::ClearTrace();
+    EXPECT_EQ(v.Engine(DEM_PAINTTODC, 0, reinterpret_cast<LPARAM>(&rc)), 0);
+    v.View().hDC = saved;
+    EXPECT_TRUE(sim::TraceNamed("SetWindowOrgEx").empty());
+    EXPECT_TRUE(sim::TraceNamed("StretchBlt").empty());
+    // The one call that meets the null DC is the query that fails.
+    ASSERT_EQ(sim::Misuse().size(), 1u);
+    EXPECT_NE(sim::Misuse()[0].find("GetWindowOrgEx"), std::string::npos) << sim::Misuse()[0];
+    sim::ClearMisuse();
+    v.Close();
+}
+
 // The host's own bytes of the record are never written, whatever happens.
 TEST_F(DispatchFlowTest, EngineNeverWritesTheHostPart) {
     host::ViewHost& v = Large(host::Readiness::OneAtATime);
