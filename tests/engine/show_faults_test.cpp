@@ -17,8 +17,10 @@ using testing_support::RandomImage;
 
 class ShowFaultsTest : public EngineTest {
 protected:
-    // Twelve chunks of 8 rows, split in two across the width.
-    host::ViewHost& View(int bits) { return MakeView(RandomImage(40, 48, bits, 13), {8, 20}); }
+    // Twelve chunks of 8 rows, split in two across the width, all in a small client.
+    host::ViewHost& View(int bits) {
+        return MakeView(RandomImage(40, 48, bits, 13), {8, 20}, host::Readiness::AllAtOnce, {48, 48});
+    }
 };
 
 // Only a failure before ingestion made any bitmap is a bail-out; a later one

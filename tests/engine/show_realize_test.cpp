@@ -123,6 +123,25 @@ TEST_F(ShowRealizeTest, HalfTurnBlitsMirroredWithMonochromePad) {
     }
 }
 
+// A bitmap that cannot be turned is not kept the wrong way up.
+TEST_F(ShowRealizeTest, HalfTurnThatCannotBeMadeDropsTheBitmap) {
+    for (const sim::Fn fn : {sim::Fn::CreateCompatibleDC, sim::Fn::StretchBlt}) {
+        host::ViewHost& v = MakeView(RandomImage(13, 7, 8, 32), {7, 0});
+        v.Open();
+        DEViewState& view = v.View();
+        sim::FailNth(fn, 1);
+        {
+            sim::CallerScope engine(sim::Caller::Engine);
+            HDC hdc = GetDC(view.hWnd);
+            DEHalfTurnBitmap(&view, &view.lpTiles[0], hdc);
+            ReleaseDC(view.hWnd, hdc);
+        }
+        EXPECT_TRUE(sim::FaultFired());
+        EXPECT_FALSE(view.lpTiles[0].hBitmap);
+        EXPECT_EQ(sim::LiveObjects(sim::Kind::Bitmap, sim::Caller::Engine).count, 0);
+    }
+}
+
 // A chunk the host cannot hand out, or one whose block is shorter than its
 // rows, makes no bitmap; the first such tile of an ingestion is a bail-out.
 TEST_F(ShowRealizeTest, ChunkThatCannotBeHadOrIsShortMakesNoBitmap) {

@@ -19,10 +19,10 @@ using testing_support::RandomImage;
 
 int Level(int v) { return (v + 26) / 51; }
 
-BITMAPINFOHEADER DisplayHeader(const DEViewState& view) {
-    const auto* h = static_cast<const BITMAPINFOHEADER*>(GlobalLock(view.hDisplayBmi));
+BITMAPINFOHEADER HeaderOf(HGLOBAL block) {
+    const auto* h = static_cast<const BITMAPINFOHEADER*>(GlobalLock(block));
     const BITMAPINFOHEADER copy = *h;
-    GlobalUnlock(view.hDisplayBmi);
+    GlobalUnlock(block);
     return copy;
 }
 
@@ -62,11 +62,14 @@ TEST_F(ShowReduceTest, DisplayHeaderIsRestoredAfterEveryReduction) {
         for (const bool fail : {false, true}) {
             SCOPED_TRACE("rotation " + std::to_string(rotation) + (fail ? ", bitmap refused" : ""));
             host::ViewHost& v = MakeView(RandomImage(30, 20, 24, 4), {10, 0});
-            host::Info(v.Section()).wColorCount = 0;
+            // A colour count of its own, which only the source header keeps for certain.
+            host::Info(v.Section()).wColorCount = 3;
             v.Open();
             if (rotation) v.Engine(DEM_DOCOMMAND, 0, DECMD_ROTATE1);
             DEViewState& view = v.View();
-            const DWORD used = DisplayHeader(view).biClrUsed;
+            const DWORD used = HeaderOf(view.hSourceBmi).biClrUsed;
+            ASSERT_EQ(used, 3u);
+            ASSERT_EQ(HeaderOf(view.hDisplayBmi).biClrUsed, used);
             ASSERT_TRUE(view.dwFlags & DEF_QUANTIZE24);
             if (fail) sim::FailNth(sim::Fn::CreateDIBitmap, 1);
             {
@@ -76,7 +79,7 @@ TEST_F(ShowReduceTest, DisplayHeaderIsRestoredAfterEveryReduction) {
                 tile.hBitmap = nullptr;
                 EXPECT_EQ(static_cast<bool>(DERealizeTile(&view, &tile, 1)), !fail);
             }
-            const BITMAPINFOHEADER h = DisplayHeader(view);
+            const BITMAPINFOHEADER h = HeaderOf(view.hDisplayBmi);
             EXPECT_EQ(h.biBitCount, 24);
             EXPECT_EQ(h.biClrUsed, used);
             // The bitmap was made from the 8-bit indices with the palette's 216 entries.
@@ -114,7 +117,7 @@ TEST_F(ShowReduceTest, BuffersThatCannotBeHadLeaveTheTileWithoutABitmap) {
             EXPECT_EQ(sim::BytesHeld(sim::Caller::Engine), without);
             EXPECT_LT(without, held);
         }
-        EXPECT_EQ(DisplayHeader(view).biBitCount, 24);
+        EXPECT_EQ(HeaderOf(view.hDisplayBmi).biBitCount, 24);
         v.Close();
         EXPECT_TRUE(NothingLive(sim::Caller::Engine));
     }
