@@ -47,8 +47,12 @@ void PrintInfo(std::ostream& out, Session& s) {
         << " rows a chunk, " << (s.geometry.cols > 0 ? std::to_string(s.geometry.cols) + " pixels across" : "whole rows")
         << "\n";
 
-    out << "window    " << s.options.window.width << " x " << s.options.window.height << " at first, now "
-        << view.nClientWidth << " x " << view.nClientHeight << "; "
+    RECT client{};
+    {
+        sim::CallerScope host(sim::Caller::Host);
+        GetClientRect(viewHost.Window(), &client);
+    }
+    out << "window    " << client.right - client.left << " x " << client.bottom - client.top << " client, "
         << (sim::ScreenDevice() == sim::Device::Palette256 ? "256-colour palette device" : "true-colour device")
         << "\n";
 

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "tools/view/failure.h"
+#include "tools/view/health.h"
 #include "tools/view/info.h"
 #include "tools/view/png_write.h"
 #include "tools/view/progress.h"
@@ -138,8 +139,11 @@ void Run(const Options& options) {
     if (s.open) runner(step::Close{});
     s.viewHost->Engine(DEM_DEINITENGINE);
     if (!options.trace.empty()) WriteTrace(options.trace);
+    const Health health = CheckHealth();
     s.viewHost.reset();
     host::RemoveSection(s.section);
+    for (const std::string& warning : health.warnings) std::cerr << "tessera-view: warning: " << warning << "\n";
+    if (!health.failure.empty()) Failed(health.failure);
 }
 
 }  // namespace view
