@@ -7,8 +7,9 @@
 // entry a slot: PC_EXPLICIT names its slot, PC_NOCOLLAPSE and PC_RESERVED
 // take the next free one, any other entry reuses a slot of exactly its
 // colour or else takes a free one; once the free slots are gone, entries map
-// to the nearest colour in use. A background realization only maps entries
-// to the nearest colour in use and leaves the system palette alone.
+// to the nearest colour in use. A background realization leaves the system
+// palette alone: entries keep slots that still hold their colour and map
+// to the nearest colour in use otherwise.
 // WM_PALETTECHANGED is not broadcast: no window of the simulation needs it.
 #include <array>
 #include <limits>
@@ -136,10 +137,17 @@ UINT RealizeForeground(Palette& pal) {
 
 UINT RealizeBackground(Palette& pal) {
     if (pal.handle == kStockDefaultPalette) return 0;
+    SystemPalette& s = Sys();
     std::vector<int> mapping(pal.entries.size());
     for (std::size_t i = 0; i < pal.entries.size(); ++i) {
         const PALETTEENTRY& e = pal.entries[i];
-        mapping[i] = (e.peFlags & PC_EXPLICIT) ? ExplicitSlot(e) : NearestSystemSlot(RgbOf(e));
+        int kept = pal.mapping[i];
+        // A slot the entry still owns from a foreground realization stays its own.
+        if (kept >= 0 && (s.slots[static_cast<std::size_t>(kept)] != Slot::Free) &&
+            RgbOf(s.entries[static_cast<std::size_t>(kept)]) == RgbOf(e))
+            mapping[i] = kept;
+        else
+            mapping[i] = (e.peFlags & PC_EXPLICIT) ? ExplicitSlot(e) : NearestSystemSlot(RgbOf(e));
     }
     return Changes(pal, mapping);
 }

@@ -58,6 +58,10 @@ TEST_F(PaletteTest, MoreEntriesThanFreeSlotsAllCountAsMapped) {
     EXPECT_EQ(RealizePalette(dc), 240u);
     EXPECT_EQ(Slot(245), colors[235]);
     EXPECT_EQ(RealizePalette(dc), 0u);
+    // In the background it keeps the slots it holds: nothing changes.
+    HPALETTE pal = SelectPalette(dc, HPALETTE(GetStockObject(DEFAULT_PALETTE)), FALSE);
+    SelectPalette(dc, pal, TRUE);
+    EXPECT_EQ(RealizePalette(dc), 0u);
 }
 
 TEST_F(PaletteTest, BackgroundMapsToExistingColoursAndLeavesTheSystemPaletteAlone) {
