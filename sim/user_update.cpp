@@ -1,5 +1,6 @@
 // USER: the update region of a window and the paint that UpdateWindow sends.
 #include <algorithm>
+#include <iterator>
 
 #include "sim/user_rect.h"
 #include "sim/user_window.h"
@@ -9,8 +10,10 @@ namespace {
 
 void SetBits(Window& w, const RECT& rc, bool value) {
     RECT r = Intersection(rc, w.Client());
-    for (LONG y = r.top; y < r.bottom; ++y)
-        for (LONG x = r.left; x < r.right; ++x) w.update[static_cast<std::size_t>(y) * w.surface.width + x] = value;
+    for (LONG y = r.top; y < r.bottom; ++y) {
+        auto row = w.update.begin() + static_cast<std::ptrdiff_t>(y) * w.surface.width;
+        std::fill(row + r.left, row + r.right, value);  // word-wide on vector<bool>
+    }
 }
 
 }  // namespace
@@ -30,14 +33,16 @@ void Validate(Window& w, const RECT& rc) {
 RECT UpdateBoundsOf(const Window& w) {
     const int width = w.surface.width, height = w.surface.height;
     LONG left = width, top = height, right = 0, bottom = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (w.update[static_cast<std::size_t>(y) * width + x]) {
-                left = std::min<LONG>(left, x);
-                right = std::max<LONG>(right, x + 1);
-                top = std::min<LONG>(top, y);
-                bottom = y + 1;
-            }
+    for (int y = 0; y < height; ++y) {
+        auto row = w.update.begin() + static_cast<std::ptrdiff_t>(y) * width;
+        auto first = std::find(row, row + width, true);
+        if (first == row + width) continue;
+        auto last = std::find(std::make_reverse_iterator(row + width), std::make_reverse_iterator(first), true);
+        left = std::min<LONG>(left, static_cast<LONG>(first - row));
+        right = std::max<LONG>(right, static_cast<LONG>(last.base() - row));
+        top = std::min<LONG>(top, y);
+        bottom = y + 1;
+    }
     return right > left ? RECT{left, top, right, bottom} : RECT{0, 0, 0, 0};
 }
 
