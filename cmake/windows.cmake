@@ -7,9 +7,6 @@ set(WIN_LINK_FLAGS -static-libgcc -static-libstdc++ -static)
 file(GLOB KORVALIX_SOURCES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/host/korvalix*.cpp
   ${PROJECT_SOURCE_DIR}/host/section*.cpp)
-if(NOT KORVALIX_SOURCES)
-  set(KORVALIX_SOURCES ${TESSERA_KORVALIX_STUB})
-endif()
 add_library(korvalix SHARED ${KORVALIX_SOURCES})
 target_compile_definitions(korvalix PRIVATE KORVALIX_BUILD)
 # Both names, undecorated and @n, so that the import library serves __stdcall callers.

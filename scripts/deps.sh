@@ -5,15 +5,15 @@
 # Installs only what is missing; needs root (or sudo) when anything is.
 set -euo pipefail
 
-declare -A GROUPS=(
+declare -A PACKAGE_GROUPS=(
   [build]="g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libjpeg62-turbo-dev libcli11-dev python3"
   [windows]="g++-mingw-w64-i686 mingw-w64-i686-dev"
 )
 
 wanted=()
 for group in "$@"; do
-  [[ -n "${GROUPS[$group]:-}" ]] || { echo "deps.sh: unknown group '$group'" >&2; exit 2; }
-  for pkg in ${GROUPS[$group]}; do
+  [[ -n "${PACKAGE_GROUPS[$group]:-}" ]] || { echo "deps.sh: unknown group '$group'" >&2; exit 2; }
+  for pkg in ${PACKAGE_GROUPS[$group]}; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || wanted+=("$pkg")
   done
 done
