@@ -20,6 +20,41 @@ inline unsigned long long DETransposeBits(unsigned long long q)
     return q;
 }
 
+const DWORD kSquare = 256;  // 256 rows of 32 bytes each way
+
+inline DEWord DEByteSwap(DEWord q)
+{
+#if defined(__GNUC__)
+    return __builtin_bswap64(q);
+#else
+    q = ((q & 0x00FF00FF00FF00FFull) << 8) | ((q >> 8) & 0x00FF00FF00FF00FFull);
+    q = ((q & 0x0000FFFF0000FFFFull) << 16) | ((q >> 16) & 0x0000FFFF0000FFFFull);
+    return (q << 32) | (q >> 32);
+#endif
+}
+
+// A tile is 64 source rows of 64 pixels, eight bands by eight byte columns:
+// 64 of the 8 x 8 bit blocks, transposed together. Each row is read as a
+// word with pixel i at bit 63 - i; six rounds exchange ever smaller halves
+// of the 64 x 64 bit matrix (the first three move whole bytes, the last
+// three transpose inside every 8 x 8 block), after which word i holds
+// destination row i's eight whole bytes, one per band.
+void DETurnTile1Words(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
+{
+    DEWord r[64];
+    for (int j = 0; j < 64; j++)
+        r[j] = DEByteSwap(DELoadWord(lpIn + j * nInStride));
+    DEWord m = 0x00000000FFFFFFFFull;
+    for (int s = 32; s != 0; s >>= 1, m ^= m << s)
+        for (int j = 0; j < 64; j = (j + s + 1) & ~s) {
+            DEWord t = (r[j] ^ (r[j + s] >> s)) & m;
+            r[j] ^= t;
+            r[j + s] ^= t << s;
+        }
+    for (int i = 0; i < 64; i++)
+        DEStoreWord(lpOut + i * nOutStep, DEByteSwap(r[i]));
+}
+
 }  // namespace
 
 void DETurnPlain1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, WORD wDstStride, DESpan span)
@@ -48,5 +83,9 @@ void DERotate1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD w
 {
     if (!DEStridesHold(wWidth, wHeight, 1, wSrcStride, wDstStride))
         return;
-    DETurnPlain1(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{0, wWidth, 0, wHeight});
+    const DWORD dwTiledWidth = wWidth & ~63u, dwTiledHeight = wHeight & ~63u;
+    DETurnSquares<DETurnTile1Words, 1, 64, 64, kSquare>(lpSrc, lpDst, wWidth, wSrcStride, wDstStride,
+                                                        DESpan{0, dwTiledWidth, 0, dwTiledHeight});
+    DETurnPlain1(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiledWidth, wWidth, 0, wHeight});
+    DETurnPlain1(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{0, dwTiledWidth, dwTiledHeight, wHeight});
 }

@@ -1,6 +1,44 @@
 // The 24-bit quarter turn; a pixel moves as its three bytes in stored order.
+//
+// Squares of 8 x 8 tiles (rotate_impl.h). A tile gathers eight pixels of one source column
+// (one from each row) and writes them as three 8-byte words. Each pixel is
+// read as 4 bytes; the fourth belongs to the next pixel, so tiles never take
+// a row's last pixel, which the plain walk turns with the other edges.
 #include "pixels/rotate.h"
 #include "pixels/rotate_impl.h"
+
+namespace {
+
+const DWORD kSquare = 32;  // 32 rows of 96 bytes each way
+
+inline DEWord DELoadPixel(const BYTE* p)
+{
+    DWORD v;
+    std::memcpy(&v, p, sizeof v);
+    return v & 0xFFFFFFu;
+}
+
+// Source column x of rows y to y + 7 (lpIn at pixel (x, y)) into the 24
+// bytes at lpOut; eight columns, each a destination row nOutStep on.
+void DETurnTile24(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
+{
+    // Two row pointers and three stride multiples reach all eight rows in
+    // x86 addressing, which keeps the loop free of spills.
+    const BYTE* lpLow = lpIn;
+    const BYTE* lpHigh = lpIn + 4 * nInStride;
+    const std::ptrdiff_t s1 = nInStride, s3 = 3 * nInStride;
+    for (int i = 0; i < 8; i++, lpLow += 3, lpHigh += 3, lpOut += nOutStep) {
+        DEWord p0 = DELoadPixel(lpLow), p1 = DELoadPixel(lpLow + s1);
+        DEWord p2 = DELoadPixel(lpLow + 2 * s1), p3 = DELoadPixel(lpLow + s3);
+        DEWord p4 = DELoadPixel(lpHigh), p5 = DELoadPixel(lpHigh + s1);
+        DEWord p6 = DELoadPixel(lpHigh + 2 * s1), p7 = DELoadPixel(lpHigh + s3);
+        DEStoreWord(lpOut, p0 | p1 << 24 | p2 << 48);
+        DEStoreWord(lpOut + 8, p2 >> 16 | p3 << 8 | p4 << 32 | p5 << 56);
+        DEStoreWord(lpOut + 16, p5 >> 8 | p6 << 16 | p7 << 40);
+    }
+}
+
+}  // namespace
 
 void DETurnPlain24(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, WORD wDstStride, DESpan span)
 {
@@ -20,5 +58,11 @@ void DERotate24(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD 
 {
     if (!DEStridesHold(wWidth, wHeight, 24, wSrcStride, wDstStride))
         return;
-    DETurnPlain24(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{0, wWidth, 0, wHeight});
+    // Tiles stop short of the last column (their 4-byte reads) and of a
+    // partial band of 8 rows.
+    const DWORD dwTiledWidth = (wWidth - 1u) & ~7u, dwTiledHeight = wHeight & ~7u;
+    DETurnSquares<DETurnTile24, 24, 8, 8, kSquare>(lpSrc, lpDst, wWidth, wSrcStride, wDstStride,
+                                                   DESpan{0, dwTiledWidth, 0, dwTiledHeight});
+    DETurnPlain24(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiledWidth, wWidth, 0, wHeight});
+    DETurnPlain24(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{0, dwTiledWidth, dwTiledHeight, wHeight});
 }

@@ -5,10 +5,59 @@
 
 namespace {
 
+const DWORD kSquare = 64;  // 64 rows of 32 bytes each way
+
 inline BYTE DENibble(const BYTE* lpRow, DWORD x)
 {
     BYTE b = lpRow[x / 2];
     return static_cast<BYTE>(x % 2 ? b & 0x0F : b >> 4);
+}
+
+// A tile is 16 source rows of 32 pixels. Rows 2m and 2m + 1 are first joined
+// byte by byte: their high nibbles (the even pixels) into one row, their low
+// nibbles (the odd pixels) into another. Each joined row holds byte m of the
+// destination rows of its pixels, so two 8-row byte transposes finish it:
+// the even pixels' destination rows are every other row from the first.
+void DETurnTile4Words(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
+{
+    const DEWord kHigh = 0xF0F0F0F0F0F0F0F0ull, kLow = 0x0F0F0F0F0F0F0F0Full;
+    for (int half = 0; half < 2; half++, lpIn += 8, lpOut += 16 * nOutStep) {
+        DEWord even[8], odd[8];
+        for (int m = 0; m < 8; m++) {
+            DEWord a = DELoadWord(lpIn + 2 * m * nInStride), b = DELoadWord(lpIn + (2 * m + 1) * nInStride);
+            even[m] = (a & kHigh) | ((b >> 4) & kLow);
+            odd[m] = ((a << 4) & kHigh) | (b & kLow);
+        }
+        DEStoreTurnedWords(even, lpOut, 2 * nOutStep);
+        DEStoreTurnedWords(odd, lpOut + nOutStep, 2 * nOutStep);
+    }
+}
+
+#if DE_ROTATE_SSE2
+void DETurnTile4Vectors(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
+{
+    const __m128i kHigh = _mm_set1_epi8(static_cast<char>(0xF0)), kLow = _mm_set1_epi8(0x0F);
+    __m128i even[8], odd[8];
+    for (int m = 0; m < 8; m++) {
+        __m128i a = DELoadVector(lpIn + 2 * m * nInStride), b = DELoadVector(lpIn + (2 * m + 1) * nInStride);
+        even[m] = _mm_or_si128(_mm_and_si128(a, kHigh), _mm_and_si128(_mm_srli_epi16(b, 4), kLow));
+        odd[m] = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(a, 4), kHigh), _mm_and_si128(b, kLow));
+    }
+    DEStoreTurnedVectors(even, lpOut, 2 * nOutStep);
+    DEStoreTurnedVectors(odd, lpOut + nOutStep, 2 * nOutStep);
+}
+#endif
+
+template <DETileTurn Tile>
+void DETurnBlock4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+{
+    // Tiles take whole source bytes and whole row pairs; an odd last
+    // column or row, and the other edges, go through the plain walk.
+    const DWORD dwTiledWidth = wWidth & ~31u, dwTiledHeight = wHeight & ~15u;
+    DETurnSquares<Tile, 4, 32, 16, kSquare>(lpSrc, lpDst, wWidth, wSrcStride, wDstStride,
+                                            DESpan{0, dwTiledWidth, 0, dwTiledHeight});
+    DETurnPlain4(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiledWidth, wWidth, 0, wHeight});
+    DETurnPlain4(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{0, dwTiledWidth, dwTiledHeight, wHeight});
 }
 
 }  // namespace
@@ -30,9 +79,19 @@ void DETurnPlain4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, 
     }
 }
 
+void DERotate4Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+{
+    if (DEStridesHold(wWidth, wHeight, 4, wSrcStride, wDstStride))
+        DETurnBlock4<DETurnTile4Words>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+}
+
 void DERotate4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
     if (!DEStridesHold(wWidth, wHeight, 4, wSrcStride, wDstStride))
         return;
-    DETurnPlain4(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{0, wWidth, 0, wHeight});
+#if DE_ROTATE_SSE2
+    DETurnBlock4<DETurnTile4Vectors>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+#else
+    DETurnBlock4<DETurnTile4Words>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+#endif
 }

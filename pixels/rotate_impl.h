@@ -126,3 +126,60 @@ inline __m128i DELoadVector(const BYTE* p)
 void DERotate1Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride);
 void DERotate4Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride);
 void DERotate8Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride);
+
+// ---- Squares -----------------------------------------------------------------
+//
+// Walking a source row and stepping the destination a whole stride per pixel
+// touches a new cache line, and often a new page, for every pixel. The fast
+// paths instead turn squares of Square x Square pixels, Rows source rows at a
+// time: a square's destination lines stay in cache while they fill, and each
+// group of source lines is used up before the next is read. Squares go in
+// groups of about a thousand pixels a side, so that the pages of a group's
+// rows stay in the TLB.
+//
+// Long destination rows would put a square's destination lines in a few
+// cache sets (their addresses differ by the stride); such squares are
+// turned into a contiguous buffer on the stack and copied out a line at a
+// time.
+
+// Turns Rows source rows by Columns pixels from lpIn into lpOut, where the
+// first source column lands and each later one lands nOutStep bytes on.
+typedef void (*DETileTurn)(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep);
+
+// The squares of the tiled part of a block (columns and rows of span, whole
+// tiles); Bits per pixel, and tiles of Columns x Rows pixels.
+template <DETileTurn Tile, DWORD Bits, DWORD Columns, DWORD Rows, DWORD Square>
+void DETurnSquares(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, WORD wDstStride, DESpan span)
+{
+    const DWORD kGroup = 1024 / Square * Square;
+    const DWORD kLine = Square * Bits / 8;  // bytes of a square's row, either way
+    const std::ptrdiff_t nDstStep = -static_cast<std::ptrdiff_t>(wDstStride);
+    const bool bStage = wDstStride > 4 * kLine;
+    alignas(16) BYTE abSquare[Square * kLine];
+    BYTE* lpStageFirst = abSquare + (Square - 1) * kLine;
+    for (DWORD gy = span.y0; gy < span.y1; gy += kGroup)
+        for (DWORD gx = span.x0; gx < span.x1; gx += kGroup)
+            for (DWORD bx = gx; bx < span.x1 && bx < gx + kGroup; bx += Square) {
+                DWORD dwColumns = bx + Square < span.x1 ? Square : span.x1 - bx;
+                for (DWORD by = gy; by < span.y1 && by < gy + kGroup; by += Square) {
+                    DWORD dwRows = by + Square < span.y1 ? Square : span.y1 - by;
+                    const BYTE* lpIn = lpSrc + by * wSrcStride + bx * Bits / 8;
+                    BYTE* lpOut = lpDst + (wWidth - 1 - bx) * wDstStride + by * Bits / 8;
+                    BYTE* lpTurn = bStage ? lpStageFirst : lpOut;
+                    std::ptrdiff_t nTurnStep = bStage ? -static_cast<std::ptrdiff_t>(kLine) : nDstStep;
+                    for (DWORD y = 0; y < dwRows; y += Rows)
+                        for (DWORD x = 0; x < dwColumns; x += Columns)
+                            Tile(lpIn + std::ptrdiff_t(y) * wSrcStride + x * Bits / 8, wSrcStride,
+                                 lpTurn + std::ptrdiff_t(x) * nTurnStep + y * Bits / 8, nTurnStep);
+                    if (!bStage)
+                        continue;
+                    for (DWORD i = 0; i < dwColumns; i++) {
+                        BYTE* lpLine = lpOut + std::ptrdiff_t(i) * nDstStep;
+                        if (dwRows == Square)
+                            std::memcpy(lpLine, lpStageFirst - i * kLine, kLine);  // fixed size: inlined
+                        else
+                            std::memcpy(lpLine, lpStageFirst - i * kLine, dwRows * Bits / 8);
+                    }
+                }
+            }
+}
