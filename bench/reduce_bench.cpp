@@ -52,36 +52,36 @@ void BM_Memcpy24(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy24)->Unit(benchmark::kMillisecond);
 
-void BM_ReduceToCube(benchmark::State& state) {
+// Every row of the block through row(source row, next row or null, destination row).
+template <class Row>
+void ReduceRows(benchmark::State& state, Row row) {
     Block& b = TheBlock();
     for (auto _ : state) {
         for (std::size_t y = 0; y < kSide; ++y) {
-            const BYTE* row = b.source.data() + y * b.stride24;
-            DEReduceRowToCube(row, y + 1 < kSide ? row + b.stride24 : nullptr, b.scratch.data(),
-                              b.dest.data() + y * b.stride8, kSide, b.stride24);
+            const BYTE* src = b.source.data() + y * b.stride24;
+            row(b, src, y + 1 < kSide ? src + b.stride24 : nullptr, b.dest.data() + y * b.stride8);
         }
         benchmark::DoNotOptimize(b.dest.data());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(b.source.size()));
 }
+
+void BM_ReduceToCube(benchmark::State& state) {
+    ReduceRows(state, [](Block& b, const BYTE* src, const BYTE* next, BYTE* dst) {
+        DEReduceRowToCube(src, next, b.scratch.data(), dst, kSide, b.stride24);
+    });
+}
 BENCHMARK(BM_ReduceToCube)->Unit(benchmark::kMillisecond);
 
 // The plain loop of the description, one pixel at a time, for comparison.
 void BM_ReducePlainLoop(benchmark::State& state) {
-    Block& b = TheBlock();
-    for (auto _ : state) {
-        for (std::size_t y = 0; y < kSide; ++y) {
-            std::memcpy(b.scratch.data(), b.source.data() + y * b.stride24, b.stride24);
-            const BYTE* p = b.scratch.data();
-            BYTE* d = b.dest.data() + y * b.stride8;
-            for (WORD x = 0; x < kSide; ++x, p += 3)
-                d[x] = static_cast<BYTE>(awCubeLevel36[p[2]] + awCubeLevel6[p[1]] + awCubeLevel[p[0]]);
-        }
-        benchmark::DoNotOptimize(b.dest.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(b.source.size()));
+    ReduceRows(state, [](Block& b, const BYTE* src, const BYTE*, BYTE* dst) {
+        std::memcpy(b.scratch.data(), src, b.stride24);
+        const BYTE* p = b.scratch.data();
+        for (WORD x = 0; x < kSide; ++x, p += 3)
+            dst[x] = static_cast<BYTE>(awCubeLevel36[p[2]] + awCubeLevel6[p[1]] + awCubeLevel[p[0]]);
+    });
 }
 BENCHMARK(BM_ReducePlainLoop)->Unit(benchmark::kMillisecond);
 
