@@ -15,8 +15,7 @@ std::int64_t DdbStride(int width, int bits) { return (std::int64_t{width} * bits
 // the size is unusable.
 std::unique_ptr<Bitmap> NewBitmap(const char* function, int w, int h, PixelFormat format) {
     if (w <= 0 || h <= 0) {
-        RecordMisuse(std::string(function) + ": width and height must be positive");
-        SetError(ERROR_INVALID_PARAMETER);
+        Refuse(std::string(function) + ": width and height must be positive");
         return nullptr;
     }
     if (CheckedBytes(std::int64_t{w} * 4, h) < 0) {
@@ -61,11 +60,7 @@ PixelFormat CompatibleFormat(Dc& dc) {
 // its default palette, allowed for DIB_RGB_COLORS only.
 bool DibDc(const char* function, HDC hdc, UINT usage, Dc*& dc) {
     dc = nullptr;
-    if (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS) {
-        RecordMisuse(std::string(function) + ": colour use is neither DIB_RGB_COLORS nor DIB_PAL_COLORS");
-        SetError(ERROR_INVALID_PARAMETER);
-        return false;
-    }
+    if (!CheckUsage(function, usage)) return false;
     if (!hdc && usage == DIB_RGB_COLORS) return true;
     dc = FindDc(function, hdc);
     return dc != nullptr;
@@ -91,8 +86,7 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCoun
     } else if (nPlanes == 1 && static_cast<int>(nBitCount) == BitsOf(screen)) {
         format = screen;
     } else {
-        RecordMisuse("CreateBitmap: only 1 plane of 1 bit or of the screen's depth is simulated");
-        SetError(ERROR_INVALID_PARAMETER);
+        Refuse("CreateBitmap: only 1 plane of 1 bit or of the screen's depth is simulated");
         return done(0);
     }
     auto b = NewBitmap("CreateBitmap", nWidth, nHeight, format);
@@ -124,8 +118,7 @@ HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flIn
     Dc* dc = nullptr;
     if (!DibDc("CreateDIBitmap", hdc, init ? iUsage : DIB_RGB_COLORS, dc)) return done(0);
     if (!pbmih) {
-        RecordMisuse("CreateDIBitmap: no bitmap header");
-        SetError(ERROR_INVALID_PARAMETER);
+        Refuse("CreateDIBitmap: no bitmap header");
         return done(0);
     }
     // The device's own format: memory DCs too make bitmaps of their device, not of their selected bitmap.
@@ -136,8 +129,7 @@ HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flIn
     if (!b) return done(0);
     if (init) {
         if (!pjBits || !pbmi) {
-            RecordMisuse("CreateDIBitmap: CBM_INIT without bits or BITMAPINFO");
-            SetError(ERROR_INVALID_PARAMETER);
+            Refuse("CreateDIBitmap: CBM_INIT without bits or BITMAPINFO");
             return done(0);
         }
         auto layout = ReadLayout("CreateDIBitmap", &pbmi->bmiHeader);
@@ -165,8 +157,7 @@ int WINAPI SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* 
         return done(0);
     }
     if (!lpBits || !lpbmi) {
-        RecordMisuse("SetDIBits: no bits or no BITMAPINFO");
-        SetError(ERROR_INVALID_PARAMETER);
+        Refuse("SetDIBits: no bits or no BITMAPINFO");
         return done(0);
     }
     auto layout = ReadLayout("SetDIBits", &lpbmi->bmiHeader);

@@ -33,12 +33,8 @@ BOOL Stretch(const char* name, const ArgList& args, HDC hdcDest, int xd, int yd,
     auto done = [&](BOOL r) { return static_cast<BOOL>(Traced(name, args, r)); };
     Dc* dst = FindDc(name, hdcDest);
     if (!dst) return done(FALSE);
-    auto op = ReadRop(rop);
-    if (!op) {
-        RecordMisuse(std::string(name) + ": raster operation is not simulated");
-        SetError(ERROR_INVALID_PARAMETER);
-        return done(FALSE);
-    }
+    auto op = ReadRop(name, rop);
+    if (!op) return done(FALSE);
     Surface* target = dst->Target();
     if (!target) return done(FALSE);
     Span dx = SpanX(*dst, xd, wd), dy = SpanY(*dst, yd, hd);

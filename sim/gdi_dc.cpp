@@ -194,31 +194,29 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
     return static_cast<int>(Traced("GetDeviceCaps", args, value));
 }
 
-COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color) {
+namespace {
+
+// SetTextColor and SetBkColor: the previous colour, CLR_INVALID for a bad handle.
+COLORREF SetColor(const char* name, HDC hdc, COLORREF color, COLORREF Dc::*field) {
     ArgList args(hdc, color);
-    Dc* dc = FindDc("SetTextColor", hdc);
-    if (!dc) return static_cast<COLORREF>(Traced("SetTextColor", args, 0xFFFFFFFFu));
-    COLORREF previous = dc->textColor;
-    dc->textColor = color;
-    return static_cast<COLORREF>(Traced("SetTextColor", args, previous));
+    Dc* dc = FindDc(name, hdc);
+    if (!dc) return static_cast<COLORREF>(Traced(name, args, 0xFFFFFFFFu));
+    COLORREF previous = dc->*field;
+    dc->*field = color;
+    return static_cast<COLORREF>(Traced(name, args, previous));
 }
 
-COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color) {
-    ArgList args(hdc, color);
-    Dc* dc = FindDc("SetBkColor", hdc);
-    if (!dc) return static_cast<COLORREF>(Traced("SetBkColor", args, 0xFFFFFFFFu));
-    COLORREF previous = dc->bkColor;
-    dc->bkColor = color;
-    return static_cast<COLORREF>(Traced("SetBkColor", args, previous));
-}
+}  // namespace
+
+COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color) { return SetColor("SetTextColor", hdc, color, &Dc::textColor); }
+COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color) { return SetColor("SetBkColor", hdc, color, &Dc::bkColor); }
 
 int WINAPI SetStretchBltMode(HDC hdc, int mode) {
     ArgList args(hdc, mode);
     Dc* dc = FindDc("SetStretchBltMode", hdc);
     if (!dc) return static_cast<int>(Traced("SetStretchBltMode", args, 0));
     if (mode < BLACKONWHITE || mode > HALFTONE) {
-        RecordMisuse("SetStretchBltMode: unknown mode " + std::to_string(mode));
-        SetError(ERROR_INVALID_PARAMETER);
+        Refuse("SetStretchBltMode: unknown mode " + std::to_string(mode));
         return static_cast<int>(Traced("SetStretchBltMode", args, 0));
     }
     int previous = dc->stretchMode;

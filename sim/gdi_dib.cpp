@@ -4,10 +4,15 @@
 
 namespace sim::gdi {
 
+bool CheckUsage(const char* function, UINT usage) {
+    if (usage == DIB_RGB_COLORS || usage == DIB_PAL_COLORS) return true;
+    Refuse(std::string(function) + ": colour use is neither DIB_RGB_COLORS nor DIB_PAL_COLORS");
+    return false;
+}
+
 std::optional<DibLayout> ReadLayout(const char* function, const BITMAPINFOHEADER* h) {
     auto refuse = [&](const char* why) -> std::optional<DibLayout> {
-        RecordMisuse(std::string(function) + ": " + why);
-        SetError(ERROR_INVALID_PARAMETER);
+        Refuse(std::string(function) + ": " + why);
         return std::nullopt;
     };
     if (!h) return refuse("no bitmap header");

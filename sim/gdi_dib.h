@@ -26,6 +26,9 @@ struct DibLayout {
     int MemoryRow(int pictureRow) const { return bottomUp ? height - 1 - pictureRow : pictureRow; }
 };
 
+// DIB_RGB_COLORS or DIB_PAL_COLORS; anything else is refused (misuse).
+bool CheckUsage(const char* function, UINT usage);
+
 // Checks a header; records misuse against `function` and gives nothing when it is unusable.
 std::optional<DibLayout> ReadLayout(const char* function, const BITMAPINFOHEADER* header);
 

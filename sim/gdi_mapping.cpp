@@ -75,8 +75,7 @@ BOOL Extent(const char* name, HDC hdc, int x, int y, LPSIZE old, SIZE Dc::*field
     if (old) *old = dc->*field;
     if (!Scaled(*dc)) return static_cast<BOOL>(Traced(name, args, TRUE));  // ignored, as Win32 documents
     if (x == 0 || y == 0) {
-        RecordMisuse(std::string(name) + ": zero extent");
-        SetError(ERROR_INVALID_PARAMETER);
+        Refuse(std::string(name) + ": zero extent");
         return static_cast<BOOL>(Traced(name, args, FALSE));
     }
     dc->*field = SIZE{x, y};
@@ -103,8 +102,7 @@ int WINAPI SetMapMode(HDC hdc, int iMode) {
     Dc* dc = FindDc("SetMapMode", hdc);
     if (!dc) return static_cast<int>(Traced("SetMapMode", args, 0));
     if (iMode != MM_TEXT && iMode != MM_ISOTROPIC && iMode != MM_ANISOTROPIC) {
-        RecordMisuse("SetMapMode: mode " + std::to_string(iMode) + " is not simulated");
-        SetError(ERROR_INVALID_PARAMETER);
+        Refuse("SetMapMode: mode " + std::to_string(iMode) + " is not simulated");
         return static_cast<int>(Traced("SetMapMode", args, 0));
     }
     int previous = dc->mapMode;

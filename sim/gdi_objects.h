@@ -144,6 +144,8 @@ Dc* FindDc(const char* function, HDC hdc);
 Bitmap* FindBitmap(const char* function, std::uint32_t handle);
 Palette* FindPalette(const char* function, std::uint32_t handle);
 Brush* FindBrush(const char* function, std::uint32_t handle);
+// Records misuse and sets ERROR_INVALID_PARAMETER: a call refused for its arguments.
+void Refuse(std::string what);
 // The palette selected in a DC; the default palette when it has been deleted.
 Palette& SelectedPalette(const Dc& dc);
 

@@ -21,8 +21,7 @@ HPALETTE WINAPI CreatePalette(const LOGPALETTE* plpal) {
         return done(0);
     }
     if (!plpal || plpal->palVersion != 0x300 || plpal->palNumEntries < 1 || plpal->palNumEntries > 256) {
-        RecordMisuse("CreatePalette: needs a LOGPALETTE of version 0x300 with 1 to 256 entries");
-        SetError(ERROR_INVALID_PARAMETER);
+        Refuse("CreatePalette: needs a LOGPALETTE of version 0x300 with 1 to 256 entries");
         return done(0);
     }
     auto pal = std::make_unique<Palette>();

@@ -78,6 +78,11 @@ Palette* FindPalette(const char* function, std::uint32_t handle) {
 }
 Brush* FindBrush(const char* function, std::uint32_t handle) { return FindKind<Brush>(function, handle, Kind::Brush); }
 
+void Refuse(std::string what) {
+    RecordMisuse(std::move(what));
+    SetError(ERROR_INVALID_PARAMETER);
+}
+
 Palette& SelectedPalette(const Dc& dc) {
     if (Object* s = Stock(dc.palette); s && s->kind == Kind::Palette) return *static_cast<Palette*>(s);
     if (auto* p = FindAs<Palette>(dc.palette, Kind::Palette)) return *p;

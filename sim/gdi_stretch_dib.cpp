@@ -50,20 +50,10 @@ int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestH
     }
     Dc* dc = FindDc("StretchDIBits", hdc);
     if (!dc) return done(0);
-    auto op = ReadRop(rop);
-    if (!op) {
-        RecordMisuse("StretchDIBits: raster operation is not simulated");
-        SetError(ERROR_INVALID_PARAMETER);
-        return done(0);
-    }
-    if (iUsage != DIB_RGB_COLORS && iUsage != DIB_PAL_COLORS) {
-        RecordMisuse("StretchDIBits: colour use is neither DIB_RGB_COLORS nor DIB_PAL_COLORS");
-        SetError(ERROR_INVALID_PARAMETER);
-        return done(0);
-    }
+    auto op = ReadRop("StretchDIBits", rop);
+    if (!op || !CheckUsage("StretchDIBits", iUsage)) return done(0);
     if (!lpBits || !lpbmi) {
-        RecordMisuse("StretchDIBits: no bits or no BITMAPINFO");
-        SetError(ERROR_INVALID_PARAMETER);
+        Refuse("StretchDIBits: no bits or no BITMAPINFO");
         return done(0);
     }
     auto layout = ReadLayout("StretchDIBits", &lpbmi->bmiHeader);

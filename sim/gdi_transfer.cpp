@@ -35,13 +35,15 @@ std::vector<Step> AxisSteps(Span dst, Span src, int dstLimit, int srcLimit) {
     return steps;
 }
 
-std::optional<Rop> ReadRop(DWORD rop) {
+std::optional<Rop> ReadRop(const char* function, DWORD rop) {
     switch (rop) {
         case SRCCOPY: return Rop::Copy;
         case NOTSRCCOPY: return Rop::NotCopy;
         case BLACKNESS: return Rop::Black;
         case WHITENESS: return Rop::White;
-        default: return std::nullopt;
+        default:
+            Refuse(std::string(function) + ": raster operation is not simulated");
+            return std::nullopt;
     }
 }
 

@@ -35,9 +35,10 @@ struct Step {
 std::vector<Step> AxisSteps(Span dst, Span src, int dstLimit, int srcLimit);
 
 // The raster operations the simulation performs: SRCCOPY exactly, and
-// NOTSRCCOPY, BLACKNESS and WHITENESS. Any other is refused.
+// NOTSRCCOPY, BLACKNESS and WHITENESS.
 enum class Rop { Copy, NotCopy, Black, White };
-std::optional<Rop> ReadRop(DWORD rop);
+// NeedsSource says whether it reads the source. Refuses (misuse) any other.
+std::optional<Rop> ReadRop(const char* function, DWORD rop);
 inline bool NeedsSource(Rop r) { return r == Rop::Copy || r == Rop::NotCopy; }
 
 // Source pixels already turned into the destination's format, covering
