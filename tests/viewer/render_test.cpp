@@ -59,6 +59,7 @@ TEST_P(Renders, HoldExactlyTheRectangleAtItsScale) {
 
     const Outcome outcome = Run(args);
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
     const Rect r = c.rect.value_or(Rect{0, 0, c.width, c.height});
     EXPECT_TRUE(SameImage(ExpectedRender(image, r.left, r.top, r.right, r.bottom, c.scale), Picture("render.png")));
 }

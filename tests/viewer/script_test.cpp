@@ -35,6 +35,7 @@ TEST_F(ViewerTest, ScriptShowsAFileAsItArrivesThenTurnedScrolledAndRendered) {
     const Outcome outcome = Run({Put("in.bmp", image), "--script", dir_ / "walk.txt", "--window", "16x24",
                                  "--chunk-rows", "6", "--progressive"});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
 
     // Chunk 0 is the bottom band: rows 14 to 19, drawn where they belong.
     sim::Image first = ExpectedWindow(image, 16, 24, 0, 0, kGrey);

@@ -16,6 +16,9 @@ sim::Image ViewerTest::Show(std::vector<std::string> args) {
     args.insert(args.end(), {"-o", dir_ / "window.png"});
     const Outcome outcome = Run(args);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    // Nothing on standard error: no warning of misuse or of objects left after
+    // close, and no progress bar when it is not a terminal.
+    EXPECT_EQ(outcome.err, "");
     if (outcome.exitCode != 0) return {};
     return Picture("window.png");
 }

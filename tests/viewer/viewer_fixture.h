@@ -27,7 +27,8 @@ protected:
     std::string Put(const std::string& name, const host::Image& image, Format format = Format::Bmp);
     // Runs the viewer in the scratch folder.
     Outcome Run(const std::vector<std::string>& args) { return RunView(args, dir_.Path()); }
-    // Runs it with -o window.png, expects success, and reads that picture back.
+    // Runs it with -o window.png, expects success without a word on standard
+    // error, and reads that picture back.
     sim::Image Show(std::vector<std::string> args);
     // A PNG the run wrote into the scratch folder.
     sim::Image Picture(const std::string& name) { return ReadPng(dir_ / name); }
