@@ -64,6 +64,8 @@ BOOL WINAPI IsRectEmpty(const RECT* lprc) {
 BOOL WINAPI OffsetRect(LPRECT lprc, int dx, int dy) {
     ArgList args(ArgRect(lprc), dx, dy);
     bool ok = Present("OffsetRect", {lprc});
-    if (ok) *lprc = RECT{lprc->left + dx, lprc->top + dy, lprc->right + dx, lprc->bottom + dy};
+    // Wraps on overflow as the 32-bit addition of Win32 does.
+    auto add = [](LONG v, int d) { return static_cast<LONG>(static_cast<std::int64_t>(v) + d); };
+    if (ok) *lprc = RECT{add(lprc->left, dx), add(lprc->top, dy), add(lprc->right, dx), add(lprc->bottom, dy)};
     return Traced("OffsetRect", args, ok);
 }

@@ -1,4 +1,6 @@
 // USER: ScrollWindow, which moves a window's contents and its update region.
+#include <algorithm>
+
 #include "sim/user_window.h"
 
 namespace sim {
@@ -36,6 +38,10 @@ void ShiftRegion(std::vector<bool>& mask, int w, int h, int dx, int dy) {
 void Scroll(Window& win, int dx, int dy) {
     Surface& s = win.surface;
     const int w = s.width, h = s.height;
+    // A shift of the client's size or more uncovers everything; limiting it
+    // keeps the arithmetic below in range for any amount.
+    dx = std::clamp(dx, -w, w);
+    dy = std::clamp(dy, -h, h);
     Shift(s.px, w, h, dx, dy);
     ShiftRegion(win.update, w, h, dx, dy);
     // The strips that nothing moved into: columns on the side the contents

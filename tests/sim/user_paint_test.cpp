@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -188,7 +190,9 @@ TEST_F(Painting, UpdateWindowPaintsBeforeItReturns) {
 
 TEST_F(Painting, ScrollWindowMovesTheRegionAndInvalidatesTheUncoveredStrip) {
     const RECT invalid{10, 8, 20, 14};
-    const int shifts[][2] = {{0, 0}, {5, 0}, {-7, 0}, {0, 4}, {0, -30}, {3, -2}, {-12, 9}, {kW + 5, 0}, {-1, -kH}};
+    const int shifts[][2] = {{0, 0},      {5, 0},   {-7, 0},      {0, 4},
+                             {0, -30},    {3, -2},  {-12, 9},     {kW + 5, 0},
+                             {-1, -kH},   {INT_MIN, INT_MAX}};
     for (const auto& shift : shifts) {
         const int dx = shift[0], dy = shift[1];
         Validated();
@@ -201,7 +205,7 @@ TEST_F(Painting, ScrollWindowMovesTheRegionAndInvalidatesTheUncoveredStrip) {
         bool uncovered = false;
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
-                const int sx = x - dx, sy = y - dy;
+                const std::int64_t sx = std::int64_t{x} - dx, sy = std::int64_t{y} - dy;
                 const bool fromOutside = sx < 0 || sy < 0 || sx >= kW || sy >= kH;
                 const bool fromInvalid =
                     !fromOutside && sx >= invalid.left && sx < invalid.right && sy >= invalid.top && sy < invalid.bottom;

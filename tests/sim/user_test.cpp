@@ -4,6 +4,7 @@
 // window manager would do.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <ostream>
@@ -321,6 +322,9 @@ TEST(Rects, SetEmptyAndOffset) {
     EXPECT_FALSE(IsRectEmpty(&r));
     EXPECT_TRUE(OffsetRect(&r, -10, 5));
     EXPECT_EQ(r, (RECT{-9, 7, -7, 9}));
+    RECT far{0, 0, 1, 1};
+    OffsetRect(&far, INT_MAX, 0);  // wraps as 32-bit arithmetic does
+    EXPECT_EQ(far, (RECT{INT_MAX, 0, INT_MIN, 1}));
     EXPECT_TRUE(SetRectEmpty(&r));
     EXPECT_EQ(r, (RECT{0, 0, 0, 0}));
     for (RECT empty : {RECT{0, 0, 0, 0}, RECT{0, 0, 5, 0}, RECT{5, 0, 4, 9}, RECT{0, 5, 9, 4}})
