@@ -115,6 +115,8 @@ static void DEDrawChunkPiece(DEViewState* view, WORD index, const CHChunkInfo* c
 static void DERenderChunk(DEViewState* view, const RECT* rcRender, const CHSectionInfo* info, WORD index,
                           BITMAPINFO* lpBmi, std::int64_t* pnRemaining)
 {
+    if (info->hChunkTable == nullptr)
+        return;
     const BYTE* lpTable = static_cast<const BYTE*>(GlobalLock(info->hChunkTable));
     if (lpTable == nullptr)
         return;
@@ -140,7 +142,9 @@ static void DERenderChunks(DERenderRequest* request, const RECT* rcRender, DEVie
     DEReadSectionInfo(view, &info);
     DESelectViewPalette(view->hDC, view);
 
-    BITMAPINFO* lpBmi = static_cast<BITMAPINFO*>(GlobalLock(view->hSourceBmi));
+    // No source header (an open that ran out of memory): nothing can be drawn.
+    BITMAPINFO* lpBmi =
+        view->hSourceBmi != nullptr ? static_cast<BITMAPINFO*>(GlobalLock(view->hSourceBmi)) : nullptr;
     SetStretchBltMode(view->hDC, COLORONCOLOR);
     std::int64_t nRemaining = DEAreaInImage(rcRender, info.wWidth, info.wHeight);
     if (lpBmi == nullptr)

@@ -368,6 +368,33 @@ TEST_F(RenderTest, RenderOnlyRecordLeavesNothingBehind) {
     }
 }
 
+// Every allocation of a render-only render failing in turn, until a run in
+// which no fault fires: each run ends with nothing of the engine's held and
+// no misuse, and the run without a fault draws the whole image.
+TEST_F(RenderTest, FaultLoopLeavesNothingBehind) {
+    const host::Image image = RandomImage(30, 20, 8, 12);
+    for (const sim::Fn fn : {sim::Fn::GlobalAlloc, sim::Fn::LocalAlloc, sim::Fn::CreatePalette}) {
+        for (int nth = 1;; ++nth) {
+            SCOPED_TRACE("call " + std::to_string(nth) + " of fn " + std::to_string(static_cast<int>(fn)));
+            host::ViewHost& v = MakeView(image, {8, 0});
+            OutputDc out(30, 20);
+            sim::FailNth(fn, nth);
+
+            Render(v, out.dc, {0, 0, 30, 20}, true);
+
+            const bool fired = sim::FaultFired();
+            sim::ClearFaults();
+            ExpectNothingHeld();
+            v.View().hDC = nullptr;
+            if (!fired) {
+                EXPECT_TRUE(SameImage(ExpectedOutput(image, {0, 0, 30, 20}, 1), sim::Snapshot(out.dc)));
+                break;
+            }
+            ASSERT_LT(nth, 50) << "the fault loop does not end";
+        }
+    }
+}
+
 // Host values that would have the engine read outside a block: a chunk
 // block one row short is not drawn; a null rectangle draws nothing and
 // still closes a record opened for rendering alone.
