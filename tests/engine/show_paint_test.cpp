@@ -3,6 +3,7 @@
 // with more tiles than bitmaps; scroll offsets, partial rectangles, and
 // painting into a lent DC at an origin.
 #include <string>
+#include <vector>
 
 #include "engine/lifecycle.h"
 #include "ingest/tiles.h"
@@ -87,6 +88,37 @@ TEST_F(ShowPaintTest, WindowShowsTheImageAtEveryDepthOnBothDevices) {
         v.Close();
         EXPECT_TRUE(NothingLive(sim::Caller::Engine));
     }
+}
+
+// One paint of a view whose only tile has lost its bitmap, call by call:
+// palette, origin, memory DC, visibility, the realization (chunk block
+// checked, bitmap made, block freed), the copy, and the origin put back.
+TEST_F(ShowPaintTest, PaintFollowsTheOrderOfCalls) {
+    host::ViewHost& v = MakeView(RandomImage(20, 10, 8, 1), {10, 0}, host::Readiness::AllAtOnce, {32, 32});
+    v.Open();
+    {
+        sim::CallerScope engine(sim::Caller::Engine);
+        DeleteObject(v.View().lpTiles[0].hBitmap);
+        v.View().lpTiles[0].hBitmap = nullptr;
+    }
+    InvalidateRect(v.Window(), nullptr, TRUE);
+    sim::ClearTrace();
+    v.Paint();
+    std::vector<std::string> names;
+    for (const sim::Call& c : sim::TraceOf(sim::Caller::Engine)) names.push_back(c.name);
+    const std::vector<std::string> expected = {
+        "SelectPalette", "RealizePalette", "GetWindowOrgEx", "SetWindowOrgEx",   // DEPaintRect
+        "CreateCompatibleDC", "SelectPalette", "RealizePalette", "IntersectRect",  // DEDrawVisibleTiles
+        "GetDC", "GlobalLock", "SelectPalette", "RealizePalette",                  // DERealizeTile
+        "GlobalSize", "GlobalLock", "CreateDIBitmap", "GlobalUnlock", "GlobalFree", "GlobalUnlock", "ReleaseDC",
+        "SelectObject", "StretchBlt", "SelectObject",                              // DEBlitTile
+        "DeleteDC", "SetWindowOrgEx"};
+    EXPECT_EQ(names, expected) << sim::TraceText(sim::Caller::Engine);
+    const std::vector<sim::Call> blit = sim::TraceNamed("StretchBlt");
+    ASSERT_EQ(blit.size(), 1u);
+    EXPECT_EQ(blit[0].args[1], 0);
+    EXPECT_EQ(blit[0].args[3], 20);
+    EXPECT_EQ(blit[0].args[4], 10);
 }
 
 // The offset case: with nScrollX 30 the update rectangle (0, 0, 100, 50)
