@@ -39,8 +39,8 @@ BOOL Stretch(const char* name, const ArgList& args, HDC hdcDest, int xd, int yd,
     if (!target) return done(FALSE);
     Span dx = SpanX(*dst, xd, wd), dy = SpanY(*dst, yd, hd);
     if (!NeedsSource(*op)) {
-        Transfer(*dst, *target, AxisSteps(dx, dx, target->width, -1), AxisSteps(dy, dy, target->height, -1), Block{},
-                 *op);
+        Transfer(*dst, *target, AxisSteps(dx, dx, target->width, -1), AxisSteps(dy, dy, target->height, -1), *op,
+                 [](int, int) { return 0u; });
         return done(TRUE);
     }
     Dc* src = FindDc(name, hdcSrc);
@@ -49,20 +49,22 @@ BOOL Stretch(const char* name, const ArgList& args, HDC hdcDest, int xd, int yd,
     if (!source) return done(FALSE);
     auto xsteps = AxisSteps(dx, SpanX(*src, xs, ws), target->width, source->width);
     auto ysteps = AxisSteps(dy, SpanY(*src, ys, hs), target->height, source->height);
-    // The block is a copy, so a DC copied onto itself reads what was there before.
+    auto convert = Converter(*src, source->format, *dst, target->format);
+    if (source != target) {
+        Transfer(*dst, *target, xsteps, ysteps, *op, [&](int x, int y) { return convert(source->At(x, y)); });
+        return done(TRUE);
+    }
+    // Onto itself: read from a copy of the part read, so that every pixel is
+    // taken from what was there before (an in-place mirror is the exact turn).
     auto [x0, x1] = SourceRange(xsteps);
     auto [y0, y1] = SourceRange(ysteps);
-    Block block;
-    block.x0 = x0;
-    block.y0 = y0;
-    block.px.format = target->format;
+    Surface copy;
     if (x1 >= x0 && y1 >= y0) {
-        block.px.Resize(x1 - x0 + 1, y1 - y0 + 1, 0);
-        auto convert = Converter(*src, source->format, *dst, target->format);
+        copy.Resize(x1 - x0 + 1, y1 - y0 + 1, 0);
         for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) block.px.At(x - x0, y - y0) = convert(source->At(x, y));
+            for (int x = x0; x <= x1; ++x) copy.At(x - x0, y - y0) = source->At(x, y);
     }
-    Transfer(*dst, *target, xsteps, ysteps, block, *op);
+    Transfer(*dst, *target, xsteps, ysteps, *op, [&](int x, int y) { return convert(copy.At(x - x0, y - y0)); });
     return done(TRUE);
 }
 

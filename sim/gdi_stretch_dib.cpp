@@ -69,21 +69,12 @@ int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestH
         xsteps = AxisSteps(SpanX(*dc, xDest, DestWidth), Span{}, target->width, -1);
         ysteps = AxisSteps(SpanY(*dc, yDest, DestHeight), Span{}, target->height, -1);
     }
-    Block block;
-    block.px.format = target->format;
-    auto [x0, x1] = SourceRange(xsteps);
-    auto [y0, y1] = SourceRange(ysteps);
-    if (NeedsSource(*op) && x1 >= x0 && y1 >= y0) {
-        block.x0 = x0;
-        block.y0 = y0;
-        block.px.Resize(x1 - x0 + 1, y1 - y0 + 1, 0);
-        DibDecoder decoder("StretchDIBits", *layout, lpbmi, iUsage, dc, target->format);
-        const auto* bits = static_cast<const BYTE*>(lpBits);
-        for (int y = y0; y <= y1; ++y) {
-            const BYTE* row = bits + layout->MemoryRow(y) * layout->stride;
-            for (int x = x0; x <= x1; ++x) block.px.At(x - x0, y - y0) = decoder.Pixel(row, x);
-        }
-    }
-    Transfer(*dc, *target, xsteps, ysteps, block, *op);
+    // Pixels are decoded as they are written: only the rows and columns the
+    // steps read, however large the DIB.
+    DibDecoder decoder("StretchDIBits", *layout, lpbmi, iUsage, dc, target->format);
+    const auto* bits = static_cast<const BYTE*>(lpBits);
+    Transfer(*dc, *target, xsteps, ysteps, *op, [&](int x, int y) {
+        return decoder.Pixel(bits + layout->MemoryRow(y) * layout->stride, x);
+    });
     return done(lines);
 }

@@ -54,26 +54,15 @@ std::pair<int, int> SourceRange(const std::vector<Step>& steps) {
     return {lo->src, hi->src};
 }
 
-void Transfer(Dc& dc, Surface& target, const std::vector<Step>& xs, const std::vector<Step>& ys, const Block& block,
-              Rop rop) {
+const std::vector<bool>* ClipOf(const Dc& dc, const Surface& target) {
     const std::vector<bool>* clip = dc.Clip();
-    if (clip && clip->size() != target.px.size()) clip = nullptr;  // a mask of another size clips nothing it knows
-    PixelFormat f = target.format;
-    std::uint32_t fixed = 0;
-    if (rop == Rop::Black) fixed = 0;  // black is 0 in every format (slot 0 on the palette device)
-    if (rop == Rop::White) fixed = f == PixelFormat::Mono ? 1 : f == PixelFormat::Index8 ? 255 : 0xFFFFFF;
-    for (const Step& y : ys) {
-        for (const Step& x : xs) {
-            std::size_t at = static_cast<std::size_t>(y.dst) * target.width + x.dst;
-            if (clip && !(*clip)[at]) continue;
-            std::uint32_t v = fixed;
-            if (NeedsSource(rop)) {
-                v = block.px.At(x.src - block.x0, y.src - block.y0);
-                if (rop == Rop::NotCopy) v = InvertPixel(f, v);
-            }
-            target.px[at] = v;
-        }
-    }
+    // A mask of another size (the window has been resized since) is no mask of this surface.
+    return clip && clip->size() == target.px.size() ? clip : nullptr;
+}
+
+std::uint32_t FixedPixel(PixelFormat f, Rop rop) {
+    if (rop != Rop::White) return 0;  // black is 0 in every format (slot 0 on the palette device)
+    return f == PixelFormat::Mono ? 1 : f == PixelFormat::Index8 ? 255 : 0xFFFFFF;
 }
 
 Span SpanX(const Dc& dc, int x, int w) {

@@ -41,20 +41,37 @@ enum class Rop { Copy, NotCopy, Black, White };
 std::optional<Rop> ReadRop(const char* function, DWORD rop);
 inline bool NeedsSource(Rop r) { return r == Rop::Copy || r == Rop::NotCopy; }
 
-// Source pixels already turned into the destination's format, covering
-// source columns [x0, x0 + px.width) and rows [y0, y0 + px.height).
-struct Block {
-    int x0 = 0;
-    int y0 = 0;
-    Surface px;
-};
-
 // The source range the steps read: {min, max} of their src (empty steps: {0, -1}).
 std::pair<int, int> SourceRange(const std::vector<Step>& steps);
 
-// Writes every pair of steps into the target of dc.
-void Transfer(Dc& dc, Surface& target, const std::vector<Step>& xs, const std::vector<Step>& ys, const Block& block,
-              Rop rop);
+// The clip of a DC that applies to its target (null: none).
+const std::vector<bool>* ClipOf(const Dc& dc, const Surface& target);
+std::uint32_t FixedPixel(PixelFormat format, Rop rop);  // BLACKNESS and WHITENESS
+
+// Writes every pair of steps into target: fetch(sx, sy) gives the source
+// pixel in the target's format (it is not called for BLACKNESS or WHITENESS).
+// Pixels are fetched while they are written, so a source that may be the
+// target itself must be a copy.
+template <class Fetch>
+void Transfer(const Dc& dc, Surface& target, const std::vector<Step>& xs, const std::vector<Step>& ys, Rop rop,
+              Fetch fetch) {
+    const std::vector<bool>* clip = ClipOf(dc, target);
+    PixelFormat f = target.format;
+    std::uint32_t fixed = FixedPixel(f, rop);
+    for (const Step& y : ys) {
+        std::size_t row = static_cast<std::size_t>(y.dst) * static_cast<std::size_t>(target.width);
+        for (const Step& x : xs) {
+            std::size_t at = row + static_cast<std::size_t>(x.dst);
+            if (clip && !(*clip)[at]) continue;
+            std::uint32_t v = fixed;
+            if (NeedsSource(rop)) {
+                v = fetch(x.src, y.src);
+                if (rop == Rop::NotCopy) v = InvertPixel(f, v);
+            }
+            target.px[at] = v;
+        }
+    }
+}
 
 // The destination spans of a logical rectangle of dc.
 Span SpanX(const Dc& dc, int x, int w);
