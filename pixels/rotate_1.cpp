@@ -55,6 +55,54 @@ void DETurnTile1Words(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, s
         DEStoreWord(lpOut + i * nOutStep, DEByteSwap(r[i]));
 }
 
+#if DE_ROTATE_SSE2
+// A tile is 64 source rows of 128 pixels. Each group of 16 rows is byte-
+// transposed so that one vector holds one byte column of the 16 rows, rows
+// ordered so that bit p of a byte mask is row 7 - p of its band: then the
+// mask of the vector's sign bits is the two destination bytes of the
+// column's first pixel, and doubling the vector brings up the next pixel.
+// The four groups' masks make a destination row's eight bytes, one write.
+void DETurnTile1Vectors(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
+{
+    alignas(16) BYTE abColumns[4][16][16];  // [group][byte column][row]
+    for (int g = 0; g < 4; g++) {
+        const BYTE* lpGroup = lpIn + 16 * g * nInStride;
+        __m128i r[8];
+        for (int half = 0; half < 2; half++) {
+            for (int p = 0; p < 8; p++)
+                r[p] = DELoadVector(lpGroup + (8 * half + 7 - p) * nInStride);
+            DEStoreTurnedVectors(r, &abColumns[g][0][8 * half], 16);
+        }
+    }
+    for (int c = 0; c < 16; c++) {
+        __m128i v0 = _mm_load_si128(reinterpret_cast<const __m128i*>(abColumns[0][c]));
+        __m128i v1 = _mm_load_si128(reinterpret_cast<const __m128i*>(abColumns[1][c]));
+        __m128i v2 = _mm_load_si128(reinterpret_cast<const __m128i*>(abColumns[2][c]));
+        __m128i v3 = _mm_load_si128(reinterpret_cast<const __m128i*>(abColumns[3][c]));
+        for (int b = 0; b < 8; b++) {
+            DEWord q = static_cast<DEWord>(_mm_movemask_epi8(v0)) | static_cast<DEWord>(_mm_movemask_epi8(v1)) << 16 |
+                       static_cast<DEWord>(_mm_movemask_epi8(v2)) << 32 |
+                       static_cast<DEWord>(_mm_movemask_epi8(v3)) << 48;
+            DEStoreWord(lpOut + (8 * c + b) * nOutStep, q);
+            v0 = _mm_add_epi8(v0, v0);
+            v1 = _mm_add_epi8(v1, v1);
+            v2 = _mm_add_epi8(v2, v2);
+            v3 = _mm_add_epi8(v3, v3);
+        }
+    }
+}
+#endif
+
+template <DETileTurn Tile, DWORD Columns>
+void DETurnBlock1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+{
+    const DWORD dwTiledWidth = wWidth & ~(Columns - 1), dwTiledHeight = wHeight & ~63u;
+    DETurnSquares<Tile, 1, Columns, 64, kSquare>(lpSrc, lpDst, wWidth, wSrcStride, wDstStride,
+                                                 DESpan{0, dwTiledWidth, 0, dwTiledHeight});
+    DETurnPlain1(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiledWidth, wWidth, 0, wHeight});
+    DETurnPlain1(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{0, dwTiledWidth, dwTiledHeight, wHeight});
+}
+
 }  // namespace
 
 void DETurnPlain1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, WORD wDstStride, DESpan span)
@@ -79,13 +127,19 @@ void DETurnPlain1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, 
     }
 }
 
+void DERotate1Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+{
+    if (DEStridesHold(wWidth, wHeight, 1, wSrcStride, wDstStride))
+        DETurnBlock1<DETurnTile1Words, 64>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+}
+
 void DERotate1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
     if (!DEStridesHold(wWidth, wHeight, 1, wSrcStride, wDstStride))
         return;
-    const DWORD dwTiledWidth = wWidth & ~63u, dwTiledHeight = wHeight & ~63u;
-    DETurnSquares<DETurnTile1Words, 1, 64, 64, kSquare>(lpSrc, lpDst, wWidth, wSrcStride, wDstStride,
-                                                        DESpan{0, dwTiledWidth, 0, dwTiledHeight});
-    DETurnPlain1(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiledWidth, wWidth, 0, wHeight});
-    DETurnPlain1(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{0, dwTiledWidth, dwTiledHeight, wHeight});
+#if DE_ROTATE_SSE2
+    DETurnBlock1<DETurnTile1Vectors, 128>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+#else
+    DETurnBlock1<DETurnTile1Words, 64>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+#endif
 }

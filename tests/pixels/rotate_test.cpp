@@ -94,7 +94,7 @@ TEST(RotateKernels, PortablePathsMatchTheReference)
         int depth;
         Kernel kernel;
     };
-    const Case kernels[] = {{4, DERotate4Portable}, {8, DERotate8Portable}};
+    const Case kernels[] = {{1, DERotate1Portable}, {4, DERotate4Portable}, {8, DERotate8Portable}};
     const std::pair<int, int> sizes[] = {{16, 8}, {17, 9}, {63, 130}, {130, 63}, {300, 301}};
     for (const Case& k : kernels)
         for (auto [w, h] : sizes) {
