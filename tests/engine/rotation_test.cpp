@@ -174,4 +174,37 @@ TEST_F(RotationTest, TurnDuringProgressiveReading) {
     EXPECT_TRUE(SameImage(ExpectedWindow(Turned(image, 3), 64, 64, 0, 0, kBackground), sim::Snapshot(v.Window())));
 }
 
+// Every allocation and drawing call of a turn (three quarters: the kernels
+// and the in-place half turn) failing in turn: the view may bail out or show
+// less, but after its close nothing of the engine's is held and nothing was
+// misused; the run without a fault shows the image turned.
+TEST_F(RotationTest, FaultLoopLeavesNothingBehind) {
+    const host::Image image = SourceImage(24);
+    for (const sim::Fn fn : {sim::Fn::GlobalAlloc, sim::Fn::CreateDIBitmap, sim::Fn::CreateCompatibleDC,
+                             sim::Fn::StretchBlt}) {
+        for (int nth = 1;; ++nth) {
+            SCOPED_TRACE("call " + std::to_string(nth) + " of fn " + std::to_string(static_cast<int>(fn)));
+            host::ViewHost& v = MakeView(image, {8, 0}, host::Readiness::AllAtOnce, {64, 64});
+            v.Open();
+            sim::FailNth(fn, nth);
+            Rotate(v, 3);
+            v.Paint();
+            const bool fired = sim::FaultFired();
+            sim::ClearFaults();
+            if (!fired) {
+                EXPECT_TRUE(SameImage(ExpectedWindow(Turned(image, 3), 64, 64, 0, 0, kBackground),
+                                      sim::Snapshot(v.Window())));
+            }
+            v.Close();
+            for (const sim::Kind kind : {sim::Kind::Global, sim::Kind::Local, sim::Kind::Bitmap, sim::Kind::Palette,
+                                         sim::Kind::MemoryDc, sim::Kind::WindowDc}) {
+                EXPECT_EQ(sim::LiveObjects(kind, sim::Caller::Engine).count, 0)
+                    << sim::DescribeLive(sim::Caller::Engine);
+            }
+            if (!fired) break;
+            ASSERT_LT(nth, 50) << "the fault loop does not end";
+        }
+    }
+}
+
 }  // namespace
