@@ -49,9 +49,13 @@ BOOL Stretch(const char* name, const ArgList& args, HDC hdcDest, int xd, int yd,
     if (!source) return done(FALSE);
     auto xsteps = AxisSteps(dx, SpanX(*src, xs, ws), target->width, source->width);
     auto ysteps = AxisSteps(dy, SpanY(*src, ys, hs), target->height, source->height);
+    bool same = source->format == target->format;
     auto convert = Converter(*src, source->format, *dst, target->format);
     if (source != target) {
-        Transfer(*dst, *target, xsteps, ysteps, *op, [&](int x, int y) { return convert(source->At(x, y)); });
+        if (same)  // the common case, kept free of the conversion's indirect call
+            Transfer(*dst, *target, xsteps, ysteps, *op, [&](int x, int y) { return source->At(x, y); });
+        else
+            Transfer(*dst, *target, xsteps, ysteps, *op, [&](int x, int y) { return convert(source->At(x, y)); });
         return done(TRUE);
     }
     // Onto itself: read from a copy of the part read, so that every pixel is
@@ -64,7 +68,10 @@ BOOL Stretch(const char* name, const ArgList& args, HDC hdcDest, int xd, int yd,
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) copy.At(x - x0, y - y0) = source->At(x, y);
     }
-    Transfer(*dst, *target, xsteps, ysteps, *op, [&](int x, int y) { return convert(copy.At(x - x0, y - y0)); });
+    if (same)
+        Transfer(*dst, *target, xsteps, ysteps, *op, [&](int x, int y) { return copy.At(x - x0, y - y0); });
+    else
+        Transfer(*dst, *target, xsteps, ysteps, *op, [&](int x, int y) { return convert(copy.At(x - x0, y - y0)); });
     return done(TRUE);
 }
 
