@@ -62,7 +62,7 @@ void DEReduceChunkToCube(HDC hdc, const BYTE* lpBits, DEViewState* view, DETile*
     if (!hIndex)
         return;
     auto* lpIndex = static_cast<BYTE*>(GlobalLock(hIndex));
-    HLOCAL hScratch = lpIndex ? LocalAlloc(LMEM_FIXED, s24) : nullptr;
+    HLOCAL hScratch = lpIndex ? LocalAlloc(LMEM_FIXED, DEBlockBytes(1, s24)) : nullptr;
     auto* lpScratch = hScratch ? static_cast<BYTE*>(LocalLock(hScratch)) : nullptr;
     if (!lpScratch) {
         // Nothing to reduce into: the tile stays without a bitmap, the header untouched.
