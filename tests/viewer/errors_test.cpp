@@ -45,6 +45,7 @@ const UsageCase kUsage[] = {
     {"RectShort", {"--render", "r.png", "--render-rect", "0,0,5"}, 2, "--render-rect"},
     {"RectWithoutRender", {"--render-rect", "0,0,1,1"}, 2, "--render"},
     {"RenderTooLarge", {"--render", "r.png", "--render-scale", "64"}, 2, "pixels"},
+    {"MoreChunksThanASectionHolds", {"--chunk-rows", "1", "--chunk-cols", "1"}, 2, "--chunk-rows"},
     {"UnknownDevice", {"--device", "pal16"}, 2, "--device"},
     {"UnknownKey", {"--keys", "Home Enter"}, 2, "Enter"},
     {"BadColour", {"--background", "80808g"}, 2, "--background"},

@@ -1,5 +1,6 @@
 #include "tools/view/run.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -30,6 +31,30 @@ host::Image LoadImage(const Options& o) {
     }
     if (!read.ok) Failed(read.error.find(o.image) != std::string::npos ? read.error : o.image + ": " + read.error);
     return std::move(read.image);
+}
+
+// How many chunks the host will cut the image into: bands of rows, each cut
+// across the width where a row would be longer than a chunk row may be.
+long long PlannedChunks(const host::Image& image, const host::ChunkGeometry& g) {
+    constexpr long long kMaxChunkRowBytes = 65532;
+    const long long widest = std::min<long long>(65535, kMaxChunkRowBytes * 8 / image.bitsPerPixel);
+    const long long cols = std::min<long long>(g.cols > 0 ? g.cols : image.width, widest);
+    const long long rows = std::min(g.rows, image.height);
+    return ((image.height + rows - 1) / rows) * ((image.width + cols - 1) / cols);
+}
+
+// The section of the image, refused when its chunks would not fit the
+// host's 16-bit chunk count.
+host::SectionId MakeSection(const Session& s, host::Readiness readiness) {
+    const long long chunks = PlannedChunks(s.image, s.geometry);
+    if (chunks > 65535)
+        BadUsage("--chunk-rows/--chunk-cols: chunks of " + std::to_string(s.geometry.rows) + " rows" +
+                 (s.geometry.cols > 0 ? " by " + std::to_string(s.geometry.cols) + " pixels" : "") + " cut " +
+                 std::to_string(s.image.width) + " x " + std::to_string(s.image.height) + " into " +
+                 std::to_string(chunks) + " chunks, more than a section holds (65535)");
+    const host::SectionId id = host::AddSection(s.image, s.geometry, readiness);
+    if (id.wSection == 0) Failed(s.imageName + ": the host library could not hold the image as a section");
+    return id;
 }
 
 COLORREF ToColorRef(std::uint32_t rgb) {
@@ -121,8 +146,7 @@ void Run(const Options& options) {
     s.geometry = host::ChunkGeometry{options.chunkRows, options.chunkCols};
 
     sim::Reset(options.device == DeviceKind::Palette256 ? sim::Device::Palette256 : sim::Device::TrueColor);
-    s.section = host::AddSection(s.image, s.geometry,
-                                 options.progressive ? host::Readiness::OneAtATime : host::Readiness::AllAtOnce);
+    s.section = MakeSection(s, options.progressive ? host::Readiness::OneAtATime : host::Readiness::AllAtOnce);
     s.viewHost = std::make_unique<host::ViewHost>(
         s.section, host::ViewOptions{options.window.width, options.window.height, ToColorRef(options.background)});
     StartEngine(*s.viewHost);
