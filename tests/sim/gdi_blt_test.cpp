@@ -62,6 +62,8 @@ TEST_F(BltTest, PaddedMonoHalfTurnInPlace) {
     ASSERT_TRUE(StretchBlt(dc, 15, h - 1, -16, -h, dc, -3, 0, 16, h, SRCCOPY));
     EXPECT_TRUE(SamePicture(Picture(w, h, [&](int x, int y) { return value(w - 1 - x, h - 1 - y) ? 0xFFFFFFu : 0u; }),
                             sim::SnapshotBitmap(bm)));
+    EXPECT_EQ(sim::TraceNamed("StretchBlt", sim::Caller::Test).back().ToString(),
+              "StretchBlt(0x10001,15,4,-16,-5,0x10001,-3,0,16,5,0xcc0020)=1");
 }
 
 TEST_F(BltTest, ClipsAtBothBitmapsEdges) {

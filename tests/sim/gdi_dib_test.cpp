@@ -44,6 +44,18 @@ TEST_F(DibTest, EveryDepthAndRowOrderIntoAColourBitmap) {
     }
 }
 
+TEST_F(DibTest, GetDIBitsGivesBackWhatSetDIBitsPut) {
+    for (bool topDown : {false, true}) {
+        Dib dib = MakeDib(5, 3, 24, topDown, {}, Coord);
+        HBITMAP bm = CreateDIBitmap(nullptr, dib.Header(), CBM_INIT, dib.bits.data(), dib.Info(), DIB_RGB_COLORS);
+        std::vector<std::uint8_t> back(dib.bits.size(), 0xAA);
+        BITMAPINFO info{};
+        info.bmiHeader = *dib.Header();
+        EXPECT_EQ(GetDIBits(nullptr, bm, 0, 3, back.data(), &info, DIB_RGB_COLORS), 3);
+        EXPECT_EQ(back, dib.bits) << (topDown ? "top-down" : "bottom-up");
+    }
+}
+
 TEST_F(DibTest, PaletteIndicesGoThroughTheSelectedPalette) {
     auto lp = LogPalette({0xFF0000, 0x00FF00, 0x0000FF}, PC_NOCOLLAPSE);
     HPALETTE pal = CreatePalette(AsLogPalette(lp));
