@@ -79,7 +79,7 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCoun
         SetError(ERROR_NOT_ENOUGH_MEMORY);
         return done(0);
     }
-    PixelFormat screen = ScreenDevice() == Device::Palette256 ? PixelFormat::Index8 : PixelFormat::Rgb;
+    PixelFormat screen = ScreenFormat();
     PixelFormat format;
     if (nPlanes == 1 && nBitCount == 1) {
         format = PixelFormat::Mono;
@@ -122,8 +122,7 @@ HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flIn
         return done(0);
     }
     // The device's own format: memory DCs too make bitmaps of their device, not of their selected bitmap.
-    PixelFormat format = dc ? dc->deviceFormat
-                            : (ScreenDevice() == Device::Palette256 ? PixelFormat::Index8 : PixelFormat::Rgb);
+    PixelFormat format = dc ? dc->deviceFormat : ScreenFormat();
     std::int64_t height = pbmih->biHeight < 0 ? -std::int64_t{pbmih->biHeight} : pbmih->biHeight;
     auto b = NewBitmap("CreateDIBitmap", pbmih->biWidth, height > 0x7FFFFFFF ? 0 : static_cast<int>(height), format);
     if (!b) return done(0);

@@ -109,8 +109,7 @@ std::uint32_t ScreenPixel(COLORREF color) {
 }
 
 COLORREF ScreenColor(std::uint32_t pixel) {
-    auto format = ScreenDevice() == Device::Palette256 ? PixelFormat::Index8 : PixelFormat::Rgb;
-    return gdi::ColorRefOf(gdi::RgbOfPixel(format, pixel));
+    return gdi::ColorRefOf(gdi::RgbOfPixel(gdi::ScreenFormat(), pixel));
 }
 
 }  // namespace sim

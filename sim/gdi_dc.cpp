@@ -49,8 +49,8 @@ HGDIOBJ SelectBitmap(Dc& dc, std::uint32_t handle) {
 }  // namespace
 
 void SetUpForScreen(Dc& dc) {
-    bool palette = ScreenDevice() == Device::Palette256;
-    dc.deviceFormat = palette ? PixelFormat::Index8 : PixelFormat::Rgb;
+    dc.deviceFormat = ScreenFormat();
+    bool palette = dc.deviceFormat == PixelFormat::Index8;
     dc.paletteDevice = palette;
     dc.horzRes = kScreenWidth;
     dc.vertRes = kScreenHeight;
