@@ -1,9 +1,9 @@
 // The 24-bit quarter turn; a pixel moves as its three bytes in stored order.
 //
-// Squares of 8 x 8 tiles (rotate_impl.h). A tile gathers eight pixels of one source column
-// (one from each row) and writes them as three 8-byte words. Each pixel is
-// read as 4 bytes; the fourth belongs to the next pixel, so tiles never take
-// a row's last pixel, which the plain walk turns with the other edges.
+// Squares of 8 x 8 tiles (rotate_impl.h). A tile gathers eight pixels of
+// one source column, one from each row, into four 8-byte words. Each pixel
+// is read as 4 bytes; the fourth belongs to the next pixel, so tiles never
+// take a row's last pixel, which the plain walk turns with the other edges.
 #include "pixels/rotate.h"
 #include "pixels/rotate_impl.h"
 
@@ -11,18 +11,23 @@ namespace {
 
 const DWORD kSquare = 32;  // 32 rows of 96 bytes each way
 
+// The 4 bytes at p: a pixel and, above it, the first byte of the next.
 inline DEWord DELoadPixel(const BYTE* p)
 {
     DWORD v;
     std::memcpy(&v, p, sizeof v);
-    return v & 0xFFFFFFu;
+    return v;
 }
 
 // Source column x of rows y to y + 7 (lpIn at pixel (x, y)) into the 24
-// bytes at lpOut; eight columns, each a destination row nOutStep on.
+// bytes at lpOut; eight columns, each a destination row nOutStep on. Pixels
+// go out in pairs as 8-byte words: the top two bytes of each word are
+// overwritten by the next pair, and the last word, written 2 bytes early,
+// repeats the bytes it covers, so each tile writes exactly its 24 bytes.
 void DETurnTile24(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
 {
-    // Two row pointers and three stride multiples reach all eight rows in
+    const DEWord kPixel = 0xFFFFFFu;
+    // Two row pointers and one stride multiple reach all eight rows in
     // x86 addressing, which keeps the loop free of spills.
     const BYTE* lpLow = lpIn;
     const BYTE* lpHigh = lpIn + 4 * nInStride;
@@ -32,9 +37,10 @@ void DETurnTile24(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::
         DEWord p2 = DELoadPixel(lpLow + 2 * s1), p3 = DELoadPixel(lpLow + s3);
         DEWord p4 = DELoadPixel(lpHigh), p5 = DELoadPixel(lpHigh + s1);
         DEWord p6 = DELoadPixel(lpHigh + 2 * s1), p7 = DELoadPixel(lpHigh + s3);
-        DEStoreWord(lpOut, p0 | p1 << 24 | p2 << 48);
-        DEStoreWord(lpOut + 8, p2 >> 16 | p3 << 8 | p4 << 32 | p5 << 56);
-        DEStoreWord(lpOut + 16, p5 >> 8 | p6 << 16 | p7 << 40);
+        DEStoreWord(lpOut, (p0 & kPixel) | p1 << 24);
+        DEStoreWord(lpOut + 6, (p2 & kPixel) | p3 << 24);
+        DEStoreWord(lpOut + 12, (p4 & kPixel) | p5 << 24);
+        DEStoreWord(lpOut + 16, (p5 & kPixel) >> 8 | (p6 & kPixel) << 16 | p7 << 40);
     }
 }
 
