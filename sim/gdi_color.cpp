@@ -88,6 +88,14 @@ std::uint32_t PixelMapper::FromColorRef(COLORREF c) {
         if (format_ == PixelFormat::Index8) return static_cast<std::uint32_t>(MappedSlot(*palette_, i));
         return FromRgb(RgbOf(palette_->entries[static_cast<std::size_t>(i)]));
     }
+    if ((c >> 24) == 0x02) return FromRgb(RgbOf(c & 0xFFFFFF));  // PALETTERGB: nearest in the selected palette
+    // An explicit RGB value is matched on a palette device to the nearest
+    // static colour, whatever palette is selected (only PALETTERGB asks for
+    // the logical palette); DIB colour tables go through FromRgb instead.
+    if (format_ == PixelFormat::Index8) {
+        const auto& statics = *static_cast<Palette*>(Stock(kStockDefaultPalette));
+        return static_cast<std::uint32_t>(MappedSlot(statics, NearestEntry(statics, RgbOf(c & 0xFFFFFF))));
+    }
     return FromRgb(RgbOf(c & 0xFFFFFF));
 }
 

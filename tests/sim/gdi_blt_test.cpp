@@ -169,3 +169,33 @@ TEST_F(BltTest, InjectedFaultFailsOnceAndDrawsNothing) {
 
 }  // namespace
 }  // namespace gdi_test
+
+namespace gdi_test {
+namespace {
+
+// On a palette device an explicit RGB text or background colour is matched
+// to the nearest static colour, whatever logical palette the DC holds; only
+// a palette-relative value (PALETTERGB) is matched within that palette.
+TEST_F(BltTest, MonoIntoPaletteDeviceUsesStaticColoursUnlessPaletteRelative) {
+    sim::Reset(sim::Device::Palette256);
+    const std::vector<std::uint8_t> logPal = LogPalette({0x800000, 0xFFFF00}, PC_NOCOLLAPSE);
+    HPALETTE pal = CreatePalette(reinterpret_cast<const LOGPALETTE*>(logPal.data()));
+    HBITMAP mono = MonoBitmap(2, 1, [](int x, int) { return x == 1; });
+    HBITMAP color = CreateBitmap(2, 1, 1, 8, nullptr);  // the palette screen's own depth
+    HDC dst = DcWith(color);
+    SelectPalette(dst, pal, FALSE);
+    RealizePalette(dst);
+    HDC src = DcWith(mono);
+    ASSERT_TRUE(BitBlt(dst, 0, 0, 2, 1, src, 0, 0, SRCCOPY));
+    EXPECT_TRUE(SamePicture(Picture(2, 1, [](int x, int) { return x == 1 ? 0xFFFFFFu : 0x000000u; }),
+                            sim::SnapshotBitmap(color)));
+
+    SetTextColor(dst, 0x02000000 | RGB(0, 0, 0));
+    SetBkColor(dst, 0x02000000 | RGB(255, 255, 255));
+    ASSERT_TRUE(BitBlt(dst, 0, 0, 2, 1, src, 0, 0, SRCCOPY));
+    EXPECT_TRUE(SamePicture(Picture(2, 1, [](int x, int) { return x == 1 ? 0xFFFF00u : 0x800000u; }),
+                            sim::SnapshotBitmap(color)));
+}
+
+}  // namespace
+}  // namespace gdi_test

@@ -9,27 +9,8 @@ int CubeLevelValue(int v) { return 51 * ((v + 26) / 51); }
 
 sim::Image ExpectedPaletteWindow(const host::Image& image, int clientWidth, int clientHeight, int left, int top,
                                  std::uint32_t background) {
-    if (image.bitsPerPixel == 1) {
-        // The tile's black and white become the nearest entries of the view's
-        // palette: the image's own colours when the darker one is entry 0.
-        host::Image colours = image;
-        colours.bitsPerPixel = 24;
-        colours.palette.clear();
-        colours.bits.assign(static_cast<std::size_t>(colours.Stride()) * image.height, 0);
-        const auto stride1 = static_cast<std::size_t>(image.Stride());
-        const auto stride24 = static_cast<std::size_t>(colours.Stride());
-        for (int row = 0; row < image.height; ++row) {
-            for (int x = 0; x < image.width; ++x) {
-                const int bit = (image.bits[row * stride1 + x / 8] >> (7 - x % 8)) & 1;
-                const RGBQUAD& q = image.palette.at(bit);
-                std::uint8_t* p = colours.bits.data() + row * stride24 + 3 * static_cast<std::size_t>(x);
-                p[0] = q.rgbBlue;
-                p[1] = q.rgbGreen;
-                p[2] = q.rgbRed;
-            }
-        }
-        return ExpectedWindow(colours, clientWidth, clientHeight, left, top, background);
-    }
+    // A 1-bit image lives in a monochrome bitmap and is shown through the
+    // DC's black text and white background colours, as on true colour.
     if (image.bitsPerPixel != 24) return ExpectedWindow(image, clientWidth, clientHeight, left, top, background);
     // Every channel byte of every pixel to its level value; padding bytes stay as they are.
     host::Image cube = image;
