@@ -24,14 +24,15 @@ void DETurnPlain4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, 
 void DETurnPlain8(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, WORD wDstStride, DESpan span);
 void DETurnPlain24(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, WORD wDstStride, DESpan span);
 
-// ---- Tiles -------------------------------------------------------------------
+// ---- Byte transposes ---------------------------------------------------------
 //
-// The interior is turned in tiles of 8 source rows by 16 source bytes: byte i
-// of input row j becomes byte j of output row i, and output row i is stored
-// at lpOut + i * nOutStep (the step is negative: a later source column is an
-// earlier destination row). With SSE2 (every x86-64 build, and 32-bit builds
-// that enable it) the 8 x 16 byte transpose is three rounds of unpacks; the
-// portable path does the same on 64-bit words with masks and shifts.
+// The tiles of the 8- and 4-bit kernels (and the 1-bit kernel's SSE2 tile)
+// rest on one step: byte i of input row j becomes byte j of output row i,
+// and output row i is stored at lpOut + i * nOutStep (the step is negative
+// when a later source column is an earlier destination row). With SSE2
+// (every x86-64 build, and 32-bit builds that enable it) 8 rows of 16 bytes
+// are transposed in three rounds of unpacks; the portable path transposes 8
+// rows of 8 bytes on 64-bit words with masks and shifts.
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #define DE_ROTATE_SSE2 1
@@ -40,8 +41,13 @@ void DETurnPlain24(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride,
 #define DE_ROTATE_SSE2 0
 #endif
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
+
+// Words are read and written with memcpy; the shifts below take byte 0 of
+// memory as the low byte, as on every target of the engine.
+static_assert(std::endian::native == std::endian::little, "the kernels' word layout is little-endian");
 
 typedef unsigned long long DEWord;
 
