@@ -73,6 +73,8 @@ void StartEngine(host::ViewHost& viewHost) {
                std::to_string(DE_ENGINE_PART_OFFSET));
 }
 
+constexpr int kProgressivePaints = 48;
+
 int ChunksReady(const Session& s) { return host::Info(s.section).wChunksReady; }
 int ChunkCount(const Session& s) { return host::Info(s.section).wChunkCount; }
 
@@ -98,11 +100,15 @@ struct Runner {
         // Each pass makes one more chunk ready, so a section is finished after
         // at most as many passes as it has chunks.
         const int passes = r.count < 0 ? ChunkCount(s) + 1 : r.count;
+        // A message loop paints when its queue runs dry, so several passes'
+        // invalid areas come together in one paint; a few dozen paints
+        // show the image arriving at any chunk count.
+        const int paintEvery = std::max(1, ChunkCount(s) / kProgressivePaints);
         ProgressBar bar(ChunkCount(s));
         for (int i = 0; i < passes; ++i) {
             if (r.count < 0 && host::Finished(s.section)) break;
             Host().ReadAhead();
-            if (r.paintEach) Host().Paint();
+            if (r.paintEach && (i + 1) % paintEvery == 0) Host().Paint();
             bar.Show(ChunksReady(s));
         }
     }
