@@ -2,6 +2,7 @@
 #include "host/image.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -41,15 +42,25 @@ ReadResult ReadImage(std::span<const std::uint8_t> data, std::uint32_t backgroun
 }
 
 ReadResult ReadImageFile(const std::string& path, std::uint32_t background) {
+    ReadResult r;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        r.error = "cannot read " + path + ": it is a directory";
+        return r;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        ReadResult r;
         r.error = "cannot open " + path;
         return r;
     }
-    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> data;
+    try {
+        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        // The stream library reports a failed read (a device, a vanished file) by throwing.
+        in.setstate(std::ios::badbit);
+    }
     if (in.bad()) {
-        ReadResult r;
         r.error = "cannot read " + path;
         return r;
     }

@@ -30,6 +30,11 @@ TEST(ReadImageFile, ChoosesTheReaderBySignature) {
     const host::ReadResult c = host::ReadImageFile((dir / "missing.png").string());
     EXPECT_FALSE(c.ok);
     EXPECT_NE(c.error.find("cannot open"), std::string::npos);
+
+    // A folder opens as a stream on Linux and fails only when read.
+    const host::ReadResult d = host::ReadImageFile(dir.string());
+    EXPECT_FALSE(d.ok);
+    EXPECT_NE(d.error.find("directory"), std::string::npos);
     std::filesystem::remove_all(dir);
 }
 
