@@ -27,16 +27,14 @@ inline DEWord DELoadPixel(const BYTE* p)
 void DETurnTile24(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
 {
     const DEWord kPixel = 0xFFFFFFu;
-    // Two row pointers and one stride multiple reach all eight rows in
-    // x86 addressing, which keeps the loop free of spills.
-    const BYTE* lpLow = lpIn;
-    const BYTE* lpHigh = lpIn + 4 * nInStride;
-    const std::ptrdiff_t s1 = nInStride, s3 = 3 * nInStride;
-    for (int i = 0; i < 8; i++, lpLow += 3, lpHigh += 3, lpOut += nOutStep) {
-        DEWord p0 = DELoadPixel(lpLow), p1 = DELoadPixel(lpLow + s1);
-        DEWord p2 = DELoadPixel(lpLow + 2 * s1), p3 = DELoadPixel(lpLow + s3);
-        DEWord p4 = DELoadPixel(lpHigh), p5 = DELoadPixel(lpHigh + s1);
-        DEWord p6 = DELoadPixel(lpHigh + 2 * s1), p7 = DELoadPixel(lpHigh + s3);
+    // One pointer and the row offsets as index registers: every read is a
+    // single addressing mode, and the loop moves one pointer per column.
+    const std::ptrdiff_t s1 = nInStride, s3 = 3 * s1, s5 = 5 * s1, s6 = 6 * s1, s7 = 7 * s1;
+    for (int i = 0; i < 8; i++, lpIn += 3, lpOut += nOutStep) {
+        DEWord p0 = DELoadPixel(lpIn), p1 = DELoadPixel(lpIn + s1);
+        DEWord p2 = DELoadPixel(lpIn + 2 * s1), p3 = DELoadPixel(lpIn + s3);
+        DEWord p4 = DELoadPixel(lpIn + 4 * s1), p5 = DELoadPixel(lpIn + s5);
+        DEWord p6 = DELoadPixel(lpIn + s6), p7 = DELoadPixel(lpIn + s7);
         DEStoreWord(lpOut, (p0 & kPixel) | p1 << 24);
         DEStoreWord(lpOut + 6, (p2 & kPixel) | p3 << 24);
         DEStoreWord(lpOut + 12, (p4 & kPixel) | p5 << 24);

@@ -5,7 +5,7 @@
 
 namespace {
 
-const DWORD kSquare = 64;  // 64 rows of 32 bytes each way
+const DWORD kSquare = 128;  // a cache line of each source row
 
 inline BYTE DENibble(const BYTE* lpRow, DWORD x)
 {
