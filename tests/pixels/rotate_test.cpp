@@ -56,7 +56,7 @@ TEST(RotateQuarter, MatchesThePixelByPixelTurnAtEveryEdge)
     // Tall, wide, and blocks larger than the kernels' inner tiles, with
     // ragged edges on both sides.
     const Size more[] = {{3, 301}, {301, 3}, {1, 1000}, {1000, 1}, {63, 65}, {64, 64}, {65, 63},
-                         {129, 127}, {200, 67}, {67, 200}, {257, 263}, {1031, 517}};
+                         {129, 127}, {200, 67}, {67, 200}, {257, 263}, {700, 600}, {1031, 517}};
     sizes.insert(sizes.end(), std::begin(more), std::end(more));
 
     std::uint32_t seed = 1;
@@ -95,7 +95,7 @@ TEST(RotateKernels, PortablePathsMatchTheReference)
         Kernel kernel;
     };
     const Case kernels[] = {{1, DERotate1Portable}, {4, DERotate4Portable}, {8, DERotate8Portable}};
-    const std::pair<int, int> sizes[] = {{16, 8}, {17, 9}, {63, 130}, {130, 63}, {300, 301}};
+    const std::pair<int, int> sizes[] = {{16, 8}, {17, 9}, {63, 130}, {130, 63}, {300, 301}, {600, 1100}};
     for (const Case& k : kernels)
         for (auto [w, h] : sizes) {
             SCOPED_TRACE(testing::Message() << w << " x " << h << " at " << k.depth << " bits");
