@@ -57,36 +57,40 @@ void Copy(benchmark::State& state, Shape s)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
 }
 
-void Turn(benchmark::State& state, Shape s)
+using TurnFunction = void (*)(const BYTE* source, BYTE* destination, Shape s);
+
+void TimeTurn(benchmark::State& state, Shape s, TurnFunction turn)
 {
     std::vector<BYTE> source = RandomBytes(BlockBytes(s.width, s.height, s.depth));
     std::vector<BYTE> destination(BlockBytes(s.height, s.width, s.depth));
     for (auto _ : state) {
-        DERotateQuarter(source.data(), destination.data(), static_cast<WORD>(s.width), static_cast<WORD>(s.height),
-                        static_cast<WORD>(s.depth));
+        turn(source.data(), destination.data(), s);
         benchmark::DoNotOptimize(destination.data());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
 }
 
+void Turn(benchmark::State& state, Shape s)
+{
+    TimeTurn(state, s, [](const BYTE* source, BYTE* destination, Shape b) {
+        DERotateQuarter(source, destination, static_cast<WORD>(b.width), static_cast<WORD>(b.height),
+                        static_cast<WORD>(b.depth));
+    });
+}
+
 // The walk as first described (each source row left to right, the
 // destination stepping a whole stride per pixel), for scale.
 void PlainTurn(benchmark::State& state, Shape s)
 {
-    std::vector<BYTE> source = RandomBytes(BlockBytes(s.width, s.height, s.depth));
-    std::vector<BYTE> destination(BlockBytes(s.height, s.width, s.depth));
-    WORD w = static_cast<WORD>(s.width), h = static_cast<WORD>(s.height);
-    WORD srcStride = DERowStride(w, static_cast<WORD>(s.depth)), dstStride = DERowStride(h, static_cast<WORD>(s.depth));
-    for (auto _ : state) {
-        if (s.depth == 8)
-            DETurnPlain8(source.data(), destination.data(), w, srcStride, dstStride, DESpan{0, w, 0, h});
+    TimeTurn(state, s, [](const BYTE* source, BYTE* destination, Shape b) {
+        WORD w = static_cast<WORD>(b.width), h = static_cast<WORD>(b.height), depth = static_cast<WORD>(b.depth);
+        DESpan all{0, w, 0, h};
+        if (depth == 8)
+            DETurnPlain8(source, destination, w, DERowStride(w, depth), DERowStride(h, depth), all);
         else
-            DETurnPlain24(source.data(), destination.data(), w, srcStride, dstStride, DESpan{0, w, 0, h});
-        benchmark::DoNotOptimize(destination.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+            DETurnPlain24(source, destination, w, DERowStride(w, depth), DERowStride(h, depth), all);
+    });
 }
 
 int Register()

@@ -93,16 +93,6 @@ void DETurnTile1Vectors(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut,
 }
 #endif
 
-template <DETileTurn Tile, DWORD Columns>
-void DETurnBlock1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
-{
-    const DWORD dwTiledWidth = wWidth & ~(Columns - 1), dwTiledHeight = wHeight & ~63u;
-    DETurnSquares<Tile, 1, Columns, 64, kSquare>(lpSrc, lpDst, wWidth, wSrcStride, wDstStride,
-                                                 DESpan{0, dwTiledWidth, 0, dwTiledHeight});
-    DETurnPlain1(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiledWidth, wWidth, 0, wHeight});
-    DETurnPlain1(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{0, dwTiledWidth, dwTiledHeight, wHeight});
-}
-
 }  // namespace
 
 void DETurnPlain1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, WORD wDstStride, DESpan span)
@@ -130,7 +120,8 @@ void DETurnPlain1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, 
 void DERotate1Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
     if (DEStridesHold(wWidth, wHeight, 1, wSrcStride, wDstStride))
-        DETurnBlock1<DETurnTile1Words, 64>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+        DETurnTiled<DETurnTile1Words, DETurnPlain1, 1, 64, 64, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+                                                                       wDstStride, wWidth & ~63u);
 }
 
 void DERotate1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
@@ -138,8 +129,9 @@ void DERotate1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD w
     if (!DEStridesHold(wWidth, wHeight, 1, wSrcStride, wDstStride))
         return;
 #if DE_ROTATE_SSE2
-    DETurnBlock1<DETurnTile1Vectors, 128>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+    DETurnTiled<DETurnTile1Vectors, DETurnPlain1, 1, 128, 64, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+                                                                      wDstStride, wWidth & ~127u);
 #else
-    DETurnBlock1<DETurnTile1Words, 64>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+    DERotate1Portable(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 #endif
 }

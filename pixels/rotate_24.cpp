@@ -62,11 +62,7 @@ void DERotate24(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD 
 {
     if (!DEStridesHold(wWidth, wHeight, 24, wSrcStride, wDstStride))
         return;
-    // Tiles stop short of the last column (their 4-byte reads) and of a
-    // partial band of 8 rows.
-    const DWORD dwTiledWidth = (wWidth - 1u) & ~7u, dwTiledHeight = wHeight & ~7u;
-    DETurnSquares<DETurnTile24, 24, 8, 8, kSquare>(lpSrc, lpDst, wWidth, wSrcStride, wDstStride,
-                                                   DESpan{0, dwTiledWidth, 0, dwTiledHeight});
-    DETurnPlain24(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiledWidth, wWidth, 0, wHeight});
-    DETurnPlain24(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{0, dwTiledWidth, dwTiledHeight, wHeight});
+    // Tiles stop short of the last column (their 4-byte reads).
+    DETurnTiled<DETurnTile24, DETurnPlain24, 24, 8, 8, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride,
+                                                                (wWidth - 1u) & ~7u);
 }

@@ -48,18 +48,6 @@ void DETurnTile4Vectors(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut,
 }
 #endif
 
-template <DETileTurn Tile>
-void DETurnBlock4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
-{
-    // Tiles take whole source bytes and whole row pairs; an odd last
-    // column or row, and the other edges, go through the plain walk.
-    const DWORD dwTiledWidth = wWidth & ~31u, dwTiledHeight = wHeight & ~15u;
-    DETurnSquares<Tile, 4, 32, 16, kSquare>(lpSrc, lpDst, wWidth, wSrcStride, wDstStride,
-                                            DESpan{0, dwTiledWidth, 0, dwTiledHeight});
-    DETurnPlain4(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiledWidth, wWidth, 0, wHeight});
-    DETurnPlain4(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{0, dwTiledWidth, dwTiledHeight, wHeight});
-}
-
 }  // namespace
 
 void DETurnPlain4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, WORD wDstStride, DESpan span)
@@ -82,7 +70,8 @@ void DETurnPlain4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, 
 void DERotate4Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
     if (DEStridesHold(wWidth, wHeight, 4, wSrcStride, wDstStride))
-        DETurnBlock4<DETurnTile4Words>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+        DETurnTiled<DETurnTile4Words, DETurnPlain4, 4, 32, 16, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+                                                                       wDstStride, wWidth & ~31u);
 }
 
 void DERotate4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
@@ -90,8 +79,11 @@ void DERotate4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD w
     if (!DEStridesHold(wWidth, wHeight, 4, wSrcStride, wDstStride))
         return;
 #if DE_ROTATE_SSE2
-    DETurnBlock4<DETurnTile4Vectors>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+    // Tiles take whole source bytes and row pairs: an odd last column or
+    // row goes through the plain walk with the other edges.
+    DETurnTiled<DETurnTile4Vectors, DETurnPlain4, 4, 32, 16, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+                                                                     wDstStride, wWidth & ~31u);
 #else
-    DETurnBlock4<DETurnTile4Words>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+    DERotate4Portable(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 #endif
 }

@@ -27,16 +27,6 @@ void DETurnTile8Vectors(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut,
 }
 #endif
 
-template <DETileTurn Tile>
-void DETurnBlock8(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
-{
-    const DWORD dwTiledWidth = wWidth & ~15u, dwTiledHeight = wHeight & ~7u;
-    DETurnSquares<Tile, 8, 16, 8, kSquare>(lpSrc, lpDst, wWidth, wSrcStride, wDstStride,
-                                           DESpan{0, dwTiledWidth, 0, dwTiledHeight});
-    DETurnPlain8(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiledWidth, wWidth, 0, wHeight});
-    DETurnPlain8(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{0, dwTiledWidth, dwTiledHeight, wHeight});
-}
-
 }  // namespace
 
 void DETurnPlain8(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, WORD wDstStride, DESpan span)
@@ -51,7 +41,8 @@ void DETurnPlain8(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, 
 void DERotate8Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
     if (DEStridesHold(wWidth, wHeight, 8, wSrcStride, wDstStride))
-        DETurnBlock8<DETurnTile8Words>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+        DETurnTiled<DETurnTile8Words, DETurnPlain8, 8, 16, 8, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+                                                                      wDstStride, wWidth & ~15u);
 }
 
 void DERotate8(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
@@ -59,8 +50,9 @@ void DERotate8(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD w
     if (!DEStridesHold(wWidth, wHeight, 8, wSrcStride, wDstStride))
         return;
 #if DE_ROTATE_SSE2
-    DETurnBlock8<DETurnTile8Vectors>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+    DETurnTiled<DETurnTile8Vectors, DETurnPlain8, 8, 16, 8, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+                                                                    wDstStride, wWidth & ~15u);
 #else
-    DETurnBlock8<DETurnTile8Words>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+    DERotate8Portable(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 #endif
 }
