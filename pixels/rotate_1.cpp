@@ -1,5 +1,7 @@
 // The 1-bit quarter turn: 8 x 8 bit-block transposes, eight source bytes
-// (one from each row of a band) giving eight whole destination bytes.
+// (one from each row of a band) giving eight whole destination bytes. The
+// plain walk does one block at a time; the tiles (squares of rotate_impl.h)
+// do 64 at once and write each destination row's share in one store.
 #include "pixels/rotate.h"
 #include "pixels/rotate_impl.h"
 
@@ -8,9 +10,9 @@ namespace {
 // Bits of an 8 x 8 block, row j in byte 7 - j of the value (row 0 on top),
 // column i at bit 7 - i of its byte; the result holds the transposed block
 // the same way. Three exchanges of ever larger sub-blocks.
-inline unsigned long long DETransposeBits(unsigned long long q)
+inline DEWord DETransposeBits(DEWord q)
 {
-    unsigned long long t;
+    DEWord t;
     t = (q ^ (q >> 7)) & 0x00AA00AA00AA00AAull;
     q ^= t ^ (t << 7);
     t = (q ^ (q >> 14)) & 0x0000CCCC0000CCCCull;
@@ -104,13 +106,13 @@ void DETurnPlain1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, 
             DWORD c = x / 8;
             // Rows past the band's end give 0 bits, so the low bits of a
             // short band's byte stay 0.
-            unsigned long long q = 0;
+            DEWord q = 0;
             for (DWORD j = 0; j < nRows; j++)
-                q |= static_cast<unsigned long long>(lpSrc[(y + j) * wSrcStride + c]) << (56 - 8 * j);
+                q |= static_cast<DEWord>(lpSrc[(y + j) * wSrcStride + c]) << (56 - 8 * j);
             q = DETransposeBits(q);
             DWORD xEnd = (c + 1) * 8 < span.x1 ? (c + 1) * 8 : span.x1;
-            // Only real pixels become destination rows: padding bits of the
-            // source's last byte are never read into the turn.
+            // Only real pixels become destination rows: the padding bits of
+            // the source's last byte never reach the destination.
             for (; x < xEnd; x++)
                 lpDst[(wWidth - 1 - x) * wDstStride + k] = static_cast<BYTE>(q >> (56 - 8 * (x % 8)));
         }

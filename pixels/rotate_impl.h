@@ -160,6 +160,8 @@ void DETurnSquares(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride,
     const DWORD kGroup = 1024 / Square * Square;
     const DWORD kLine = Square * Bits / 8;  // bytes of a square's row, either way
     const std::ptrdiff_t nDstStep = -static_cast<std::ptrdiff_t>(wDstStride);
+    // Rows a chunk turns into (a band's height long) are short enough to
+    // write in place; staging pays from a few square rows' length on.
     const bool bStage = wDstStride > 4 * kLine;
     alignas(16) BYTE abSquare[Square * kLine];
     BYTE* lpStageFirst = abSquare + (Square - 1) * kLine;
