@@ -73,8 +73,11 @@ WORD DEIngestChunks(DEViewState* view)
         return wFinished;
     DELockDisplayBmi(view);
 
-    // The table has room for wChunkCount tiles, whatever the host says is ready.
-    const WORD wLimit = std::min(std::min(info.wChunksReady, info.wChunkCount),
+    // The table has room for the tiles of the count it was sized from,
+    // whatever the host says is ready or later says the count is.
+    const SIZE_T cTilesRoom = GlobalSize(view->hTileTable) / sizeof(DETile);
+    const WORD wRoom = static_cast<WORD>(std::min<SIZE_T>(info.wChunkCount, cTilesRoom));
+    const WORD wLimit = std::min(std::min(info.wChunksReady, wRoom),
                                  DEChunkRecordsIn(info.hChunkTable, info.wChunkCount));
     const BOOL bWindow = !(view->dwFlags & DEF_RENDERONLY);
     DEPassRect pass{};

@@ -164,4 +164,21 @@ TEST_F(ShowTilesTest, TileTableThatCannotBeHadIsTriedAgainByTheNextPass) {
     EXPECT_TRUE(NothingLive(sim::Caller::Engine));
 }
 
+// The chunk count must not change while the display is open; a host that
+// raises it after the table was sized gets no tile past the table's room.
+TEST_F(ShowTilesTest, ChunkCountThatGrowsLaterStaysWithinTheTable) {
+    host::ViewHost& v = TwelveChunks(host::Readiness::OneAtATime);
+    host::Info(v.Section()).wChunkCount = 3;
+    host::MakeReady(v.Section(), 2);
+    v.Open();
+    EXPECT_EQ(v.View().wTileCount, 2);
+
+    host::Info(v.Section()).wChunkCount = 12;
+    host::MakeReady(v.Section(), 12);
+    v.Engine(DEM_READAHEAD);
+    EXPECT_EQ(v.View().wTileCount, 3);
+    v.Close();
+    EXPECT_TRUE(NothingLive(sim::Caller::Engine));
+}
+
 }  // namespace
