@@ -13,7 +13,7 @@ inline constexpr long long kMaxRenderPixels = 64LL << 20;
 
 // Renders through the displayed record, or through a fresh record with the
 // same host part opened for rendering alone. The picture is exactly the
-// rectangle at the spec's scale.
+// rectangle at the requested scale.
 sim::Image Render(host::ViewHost& viewHost, const RenderSpec& spec);
 
 }  // namespace view
