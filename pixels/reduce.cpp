@@ -3,12 +3,20 @@
 // palette with the display header switched to 8 bits for that moment.
 #include "pixels/reduce.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "engine/size.h"
 #include "ingest/tiles.h"
 #include "pixels/cube.h"
 #include "pixels/rotate.h"
+
+// The cube index of the pixel whose blue, green and red bytes are b, g and r;
+// at most 215, so the sum is taken in bytes.
+static inline BYTE DECubeIndex(DWORD r, DWORD g, DWORD b)
+{
+    return static_cast<BYTE>(awCubeLevel36[r] + awCubeLevel6[g] + awCubeLevel[b]);
+}
 
 void DEReduceRowToCube(const BYTE* lpSrc, const BYTE* lpNext, BYTE* lpScratch, BYTE* lpDst, WORD wWidth,
                        WORD wStride24)
@@ -18,32 +26,33 @@ void DEReduceRowToCube(const BYTE* lpSrc, const BYTE* lpNext, BYTE* lpScratch, B
     // meanwhile the next row is fetched, since the loop leaves the memory idle.
     std::memcpy(lpScratch, lpSrc, wStride24);
     const BYTE* p = lpScratch;
-    const WORD* const lpLevel = awCubeLevel;
-    const WORD* const lpLevel6 = awCubeLevel6;
-    const WORD* const lpLevel36 = awCubeLevel36;
 
-    // Four pixels a step: their 12 bytes in three word reads (a = B0 G0 R0 B1,
-    // b = G1 R1 B2 G2, c = R2 B3 G3 R3 on a little-endian machine), the four
-    // indices gathered in a register and stored as one word.
+    // Eight pixels a step: their 24 bytes in three 64-bit reads (little-endian
+    // a = B0 G0 R0 B1 G1 R1 B2 G2, b = R2 B3 G3 R3 B4 G4 R4 B5,
+    // c = G5 R5 B6 G6 R6 B7 G7 R7). The loop is bound by its table reads and
+    // the byte extractions, so it reads the row in as few words as it can
+    // and stores each index as a byte, which costs no shifting to gather.
     DWORD x = 0;
-    for (; x + 4 <= wWidth; x += 4, p += 12) {
+    for (; x + 8 <= wWidth; x += 8, p += 24) {
         if (lpNext && (x & 15) == 0)
             __builtin_prefetch(lpNext + 3 * x);
-        DWORD a;
-        DWORD b;
-        DWORD c;
-        std::memcpy(&a, p, 4);
-        std::memcpy(&b, p + 4, 4);
-        std::memcpy(&c, p + 8, 4);
-        const DWORD i0 = lpLevel36[(a >> 16) & 0xFF] + lpLevel6[(a >> 8) & 0xFF] + lpLevel[a & 0xFF];
-        const DWORD i1 = lpLevel36[(b >> 8) & 0xFF] + lpLevel6[b & 0xFF] + lpLevel[a >> 24];
-        const DWORD i2 = lpLevel36[c & 0xFF] + lpLevel6[b >> 24] + lpLevel[(b >> 16) & 0xFF];
-        const DWORD i3 = lpLevel36[c >> 24] + lpLevel6[(c >> 16) & 0xFF] + lpLevel[(c >> 8) & 0xFF];
-        const DWORD dwQuad = i0 | (i1 << 8) | (i2 << 16) | (i3 << 24);
-        std::memcpy(lpDst + x, &dwQuad, sizeof dwQuad);
+        std::uint64_t a;
+        std::uint64_t b;
+        std::uint64_t c;
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + 8, 8);
+        std::memcpy(&c, p + 16, 8);
+        lpDst[x] = DECubeIndex((a >> 16) & 0xFF, (a >> 8) & 0xFF, a & 0xFF);
+        lpDst[x + 1] = DECubeIndex((a >> 40) & 0xFF, (a >> 32) & 0xFF, (a >> 24) & 0xFF);
+        lpDst[x + 2] = DECubeIndex(b & 0xFF, a >> 56, (a >> 48) & 0xFF);
+        lpDst[x + 3] = DECubeIndex((b >> 24) & 0xFF, (b >> 16) & 0xFF, (b >> 8) & 0xFF);
+        lpDst[x + 4] = DECubeIndex((b >> 48) & 0xFF, (b >> 40) & 0xFF, (b >> 32) & 0xFF);
+        lpDst[x + 5] = DECubeIndex((c >> 8) & 0xFF, c & 0xFF, b >> 56);
+        lpDst[x + 6] = DECubeIndex((c >> 32) & 0xFF, (c >> 24) & 0xFF, (c >> 16) & 0xFF);
+        lpDst[x + 7] = DECubeIndex(c >> 56, (c >> 48) & 0xFF, (c >> 40) & 0xFF);
     }
     for (; x < wWidth; ++x, p += 3)
-        lpDst[x] = static_cast<BYTE>(lpLevel36[p[2]] + lpLevel6[p[1]] + lpLevel[p[0]]);
+        lpDst[x] = DECubeIndex(p[2], p[1], p[0]);
 }
 
 void DEReduceChunkToCube(HDC hdc, const BYTE* lpBits, DEViewState* view, DETile* tile)

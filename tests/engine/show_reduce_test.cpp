@@ -1,6 +1,7 @@
 // The reduction of 24-bit chunks to cube indices: each pixel against the
 // cube rule written here, the display header restored after every
 // reduction, and buffers that cannot be had.
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,24 +27,33 @@ BITMAPINFOHEADER HeaderOf(HGLOBAL block) {
     return copy;
 }
 
-// Widths around the four-pixel step, channel values at every level's edges.
+// Widths around the eight-pixel step and a long row, random bytes mixed
+// with channel values at every level's edges; the row is copied to the
+// scratch row whole, padding included, and nothing past the width is written.
 TEST(ShowReduceRow, EveryPixelGetsItsCubeIndexAndPaddingIsLeftAlone) {
     DEBuildCubeTables();
     const int edges[] = {0, 24, 25, 75, 76, 126, 127, 177, 178, 228, 229, 255};
     std::mt19937 random(3);
-    for (int width = 1; width <= 13; ++width) {
+    std::vector<int> widths;
+    for (int width = 0; width <= 40; ++width) widths.push_back(width);
+    widths.push_back(4093);
+    for (const int width : widths) {
         SCOPED_TRACE("width " + std::to_string(width));
-        std::vector<BYTE> source(static_cast<std::size_t>(width) * 3 + 8);
-        for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<BYTE>(edges[(i + random()) % 12]);
         const WORD stride = static_cast<WORD>((width * 3 + 3) / 4 * 4);
-        std::vector<BYTE> scratch(stride, 0xEE);
+        std::vector<BYTE> source(stride + std::size_t{8});
+        for (std::size_t i = 0; i < source.size(); ++i)
+            source[i] = static_cast<BYTE>(i % 2 ? random() : edges[random() % 12]);
+        std::vector<BYTE> scratch(stride + std::size_t{8}, 0xEE);
         std::vector<BYTE> dest(static_cast<std::size_t>(width) + 8, 0xAB);
-        DEReduceRowToCube(source.data(), nullptr, scratch.data(), dest.data(), static_cast<WORD>(width), stride);
+        // A following row, as the chunk loop passes it, only to be fetched ahead.
+        DEReduceRowToCube(source.data(), source.data(), scratch.data(), dest.data(), static_cast<WORD>(width), stride);
         for (int x = 0; x < width; ++x) {
             const BYTE* p = source.data() + 3 * x;
             ASSERT_EQ(dest[x], 36 * Level(p[2]) + 6 * Level(p[1]) + Level(p[0])) << "pixel " << x;
         }
         for (std::size_t x = width; x < dest.size(); ++x) ASSERT_EQ(dest[x], 0xAB) << "byte " << x;
+        ASSERT_TRUE(std::equal(source.begin(), source.begin() + stride, scratch.begin()));
+        for (std::size_t i = stride; i < scratch.size(); ++i) ASSERT_EQ(scratch[i], 0xEE) << "scratch byte " << i;
     }
 }
 
