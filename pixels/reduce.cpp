@@ -3,7 +3,6 @@
 // palette with the display header switched to 8 bits for that moment.
 #include "pixels/reduce.h"
 
-#include <cstdint>
 #include <cstring>
 
 #include "engine/size.h"
@@ -18,29 +17,34 @@ static inline BYTE DECubeIndex(DWORD r, DWORD g, DWORD b)
     return static_cast<BYTE>(awCubeLevel36[r] + awCubeLevel6[g] + awCubeLevel[b]);
 }
 
-// Eight pixels from their 24 bytes at p: three 64-bit reads (little-endian
-// a = B0 G0 R0 B1 G1 R1 B2 G2, b = R2 B3 G3 R3 B4 G4 R4 B5,
-// c = G5 R5 B6 G6 R6 B7 G7 R7), each index stored as a byte, which costs no
-// shifting to gather. The table reads already keep the load ports nearly
-// full and the byte extractions the arithmetic units; taking the third byte
-// of each word (R0, G3, B6) by a read of its own, instead of a shift and a
-// mask, moves a little of the work from the one to the other.
+// Eight pixels from their 24 bytes at p, in six 32-bit reads (little-endian
+// d0 = B0 G0 R0 B1, d1 = G1 R1 B2 G2, d2 = R2 B3 G3 R3, and d3 to d5 the
+// same for pixels 4 to 7). Each index is stored as a byte, which costs no
+// shifting to gather: the table reads keep the load ports nearly full and
+// the byte extractions the arithmetic units. Words of 32 bits suit the
+// 32-bit build as well, which has no 64-bit registers to take wider ones.
 static inline void DEReduceEight(const BYTE* p, BYTE* lpDst)
 {
-    std::uint64_t a;
-    std::uint64_t b;
-    std::uint64_t c;
-    std::memcpy(&a, p, 8);
-    std::memcpy(&b, p + 8, 8);
-    std::memcpy(&c, p + 16, 8);
-    lpDst[0] = DECubeIndex(p[2], (a >> 8) & 0xFF, a & 0xFF);
-    lpDst[1] = DECubeIndex((a >> 40) & 0xFF, (a >> 32) & 0xFF, (a >> 24) & 0xFF);
-    lpDst[2] = DECubeIndex(b & 0xFF, a >> 56, (a >> 48) & 0xFF);
-    lpDst[3] = DECubeIndex((b >> 24) & 0xFF, p[10], (b >> 8) & 0xFF);
-    lpDst[4] = DECubeIndex((b >> 48) & 0xFF, (b >> 40) & 0xFF, (b >> 32) & 0xFF);
-    lpDst[5] = DECubeIndex((c >> 8) & 0xFF, c & 0xFF, b >> 56);
-    lpDst[6] = DECubeIndex((c >> 32) & 0xFF, (c >> 24) & 0xFF, p[18]);
-    lpDst[7] = DECubeIndex(c >> 56, (c >> 48) & 0xFF, (c >> 40) & 0xFF);
+    DWORD d0;
+    DWORD d1;
+    DWORD d2;
+    DWORD d3;
+    DWORD d4;
+    DWORD d5;
+    std::memcpy(&d0, p, 4);
+    std::memcpy(&d1, p + 4, 4);
+    std::memcpy(&d2, p + 8, 4);
+    std::memcpy(&d3, p + 12, 4);
+    std::memcpy(&d4, p + 16, 4);
+    std::memcpy(&d5, p + 20, 4);
+    lpDst[0] = DECubeIndex((d0 >> 16) & 0xFF, (d0 >> 8) & 0xFF, d0 & 0xFF);
+    lpDst[1] = DECubeIndex((d1 >> 8) & 0xFF, d1 & 0xFF, d0 >> 24);
+    lpDst[2] = DECubeIndex(d2 & 0xFF, d1 >> 24, (d1 >> 16) & 0xFF);
+    lpDst[3] = DECubeIndex(d2 >> 24, (d2 >> 16) & 0xFF, (d2 >> 8) & 0xFF);
+    lpDst[4] = DECubeIndex((d3 >> 16) & 0xFF, (d3 >> 8) & 0xFF, d3 & 0xFF);
+    lpDst[5] = DECubeIndex((d4 >> 8) & 0xFF, d4 & 0xFF, d3 >> 24);
+    lpDst[6] = DECubeIndex(d5 & 0xFF, d4 >> 24, (d4 >> 16) & 0xFF);
+    lpDst[7] = DECubeIndex(d5 >> 24, (d5 >> 16) & 0xFF, (d5 >> 8) & 0xFF);
 }
 
 void DEReduceRowToCube(const BYTE* lpSrc, const BYTE* lpNext, BYTE* lpScratch, BYTE* lpDst, WORD wWidth,
