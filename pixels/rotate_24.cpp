@@ -1,9 +1,12 @@
 // The 24-bit quarter turn; a pixel moves as its three bytes in stored order.
 //
-// Squares of 8 x 8 tiles (rotate_impl.h). A tile gathers eight pixels of
-// one source column, one from each row, into four 8-byte words. Each pixel
-// is read as 4 bytes; the fourth belongs to the next pixel, so tiles never
-// take a row's last pixel, which the plain walk turns with the other edges.
+// Squares (rotate_impl.h) are walked four source rows at a time along the
+// square's columns, two columns per step: one 8-byte read per row takes two
+// pixels, and each destination row gets two rows' pixels in one 8-byte
+// write. Each write's top 2 bytes are the next pair's, overwritten when that
+// pair is written. The 8-byte reads take 2 bytes past the second pixel, so
+// the walk never takes a row's last pixel, which the plain walk turns with
+// the other edges.
 #include "pixels/rotate.h"
 #include "pixels/rotate_impl.h"
 
@@ -11,34 +14,55 @@ namespace {
 
 const DWORD kSquare = 32;  // 32 rows of 96 bytes each way
 
-// The 4 bytes at p: a pixel and, above it, the first byte of the next.
-inline DEWord DELoadPixel(const BYTE* p)
+const DEWord kPixel = 0xFFFFFFu;
+
+// Words a and b read from two rows at the same pixel pair become the
+// destination words of that pair's first pixel (a) and second (b): a's
+// second pixel and b's first change places, one exchange of 24 bits. Above
+// byte 6 each word keeps bytes of the next pair.
+#define DE_SWAP_PIXELS(a, b)                        \
+    do {                                            \
+        DEWord t_ = (((a) >> 24) ^ (b)) & kPixel;   \
+        (b) ^= t_;                                  \
+        (a) ^= t_ << 24;                            \
+    } while (0)
+
+// The 6 bytes of a pair, when nothing past them may be written.
+inline void DEStorePair(BYTE* p, DEWord q)
 {
-    DWORD v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
+    std::memcpy(p, &q, 6);
 }
 
-// Source column x of rows y to y + 7 (lpIn at pixel (x, y)) into the 24
-// bytes at lpOut; eight columns, each a destination row nOutStep on. Pixels
-// go out in pairs as 8-byte words: the top two bytes of each word are
-// overwritten by the next pair, and the last word, written 2 bytes early,
-// repeats the bytes it covers, so each tile writes exactly its 24 bytes.
-void DETurnTile24(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
+// Rows of lpIn, dwColumns (even) by dwRows (even), into lpOut.
+void DETurnRows24(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep, DWORD dwColumns,
+                  DWORD dwRows, bool bExact)
 {
-    const DEWord kPixel = 0xFFFFFFu;
-    // One pointer and the row offsets as index registers: every read is a
-    // single addressing mode, and the loop moves one pointer per column.
-    const std::ptrdiff_t s1 = nInStride, s3 = 3 * s1, s5 = 5 * s1, s6 = 6 * s1, s7 = 7 * s1;
-    for (int i = 0; i < 8; i++, lpIn += 3, lpOut += nOutStep) {
-        DEWord p0 = DELoadPixel(lpIn), p1 = DELoadPixel(lpIn + s1);
-        DEWord p2 = DELoadPixel(lpIn + 2 * s1), p3 = DELoadPixel(lpIn + s3);
-        DEWord p4 = DELoadPixel(lpIn + 4 * s1), p5 = DELoadPixel(lpIn + s5);
-        DEWord p6 = DELoadPixel(lpIn + s6), p7 = DELoadPixel(lpIn + s7);
-        DEStoreWord(lpOut, (p0 & kPixel) | p1 << 24);
-        DEStoreWord(lpOut + 6, (p2 & kPixel) | p3 << 24);
-        DEStoreWord(lpOut + 12, (p4 & kPixel) | p5 << 24);
-        DEStoreWord(lpOut + 16, (p5 & kPixel) >> 8 | (p6 & kPixel) << 16 | p7 << 40);
+    const std::ptrdiff_t s3 = 3 * nInStride;
+    DWORD y = 0;
+    for (; y + 4 < dwRows || (y + 4 == dwRows && !bExact); y += 4) {
+        const BYTE* lpRow = lpIn + std::ptrdiff_t(y) * nInStride;
+        BYTE* lpCol = lpOut + 3 * y;
+        for (DWORD x = 0; x < dwColumns; x += 2, lpRow += 6, lpCol += 2 * nOutStep) {
+            DEWord q0 = DELoadWord(lpRow), q1 = DELoadWord(lpRow + nInStride);
+            DEWord q2 = DELoadWord(lpRow + 2 * nInStride), q3 = DELoadWord(lpRow + s3);
+            DE_SWAP_PIXELS(q0, q1);
+            DE_SWAP_PIXELS(q2, q3);
+            DEStoreWord(lpCol, q0);
+            DEStoreWord(lpCol + 6, q2);
+            DEStoreWord(lpCol + nOutStep, q1);
+            DEStoreWord(lpCol + nOutStep + 6, q3);
+        }
+    }
+    // The last pairs, written exactly.
+    for (; y < dwRows; y += 2) {
+        const BYTE* lpRow = lpIn + std::ptrdiff_t(y) * nInStride;
+        BYTE* lpCol = lpOut + 3 * y;
+        for (DWORD x = 0; x < dwColumns; x += 2, lpRow += 6, lpCol += 2 * nOutStep) {
+            DEWord q0 = DELoadWord(lpRow), q1 = DELoadWord(lpRow + nInStride);
+            DE_SWAP_PIXELS(q0, q1);
+            DEStorePair(lpCol, q0);
+            DEStorePair(lpCol + nOutStep, q1);
+        }
     }
 }
 
@@ -62,7 +86,11 @@ void DERotate24(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD 
 {
     if (!DEStridesHold(wWidth, wHeight, 24, wSrcStride, wDstStride))
         return;
-    // Tiles stop short of the last column (their 4-byte reads).
-    DETurnTiled<DETurnTile24, DETurnPlain24, 24, 8, 8, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride,
-                                                                (wWidth - 1u) & ~7u);
+    // Whole pairs of columns and rows, short of the last column (the 8-byte
+    // reads); the rest goes through the plain walk.
+    const DWORD dwTiledWidth = (wWidth - 1u) & ~1u, dwTiledHeight = wHeight & ~1u;
+    DETurnSquares<DETurnRows24, 24, kSquare>(lpSrc, lpDst, wWidth, wSrcStride, wDstStride,
+                                            DESpan{0, dwTiledWidth, 0, dwTiledHeight});
+    DETurnPlain24(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiledWidth, wWidth, 0, wHeight});
+    DETurnPlain24(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{0, dwTiledWidth, dwTiledHeight, wHeight});
 }

@@ -18,6 +18,7 @@ void DETurnTile8Words(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, s
 }
 
 #if DE_ROTATE_SSE2
+// Eight source rows of 16 pixels become 16 destination rows of 8.
 void DETurnTile8Vectors(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
 {
     __m128i r[8];

@@ -98,8 +98,9 @@ inline void DEStoreTurnedWords(DEWord r[8], BYTE* lpOut, std::ptrdiff_t nOutStep
 }
 
 #if DE_ROTATE_SSE2
-// The 8 x 16 byte transpose of r[0..7] (input rows), stored as 16 rows of 8.
-inline void DEStoreTurnedVectors(const __m128i r[8], BYTE* lpOut, std::ptrdiff_t nOutStep)
+// The 8 x 16 byte transpose in place: r[0..7] input rows; afterwards r[m]
+// holds output rows 2m (low half) and 2m + 1 (high half).
+inline void DETransposeVectors(__m128i r[8])
 {
     // Rows 2j and 2j + 1 interleaved: 16-bit units, one per column.
     __m128i b0 = _mm_unpacklo_epi8(r[0], r[1]), b1 = _mm_unpackhi_epi8(r[0], r[1]);
@@ -112,12 +113,23 @@ inline void DEStoreTurnedVectors(const __m128i r[8], BYTE* lpOut, std::ptrdiff_t
     __m128i c4 = _mm_unpacklo_epi16(b4, b6), c5 = _mm_unpackhi_epi16(b4, b6);
     __m128i c6 = _mm_unpacklo_epi16(b5, b7), c7 = _mm_unpackhi_epi16(b5, b7);
     // All eight rows: each vector holds two whole output rows.
-    __m128i d[8] = {_mm_unpacklo_epi32(c0, c4), _mm_unpackhi_epi32(c0, c4), _mm_unpacklo_epi32(c1, c5),
-                    _mm_unpackhi_epi32(c1, c5), _mm_unpacklo_epi32(c2, c6), _mm_unpackhi_epi32(c2, c6),
-                    _mm_unpacklo_epi32(c3, c7), _mm_unpackhi_epi32(c3, c7)};
+    r[0] = _mm_unpacklo_epi32(c0, c4);
+    r[1] = _mm_unpackhi_epi32(c0, c4);
+    r[2] = _mm_unpacklo_epi32(c1, c5);
+    r[3] = _mm_unpackhi_epi32(c1, c5);
+    r[4] = _mm_unpacklo_epi32(c2, c6);
+    r[5] = _mm_unpackhi_epi32(c2, c6);
+    r[6] = _mm_unpacklo_epi32(c3, c7);
+    r[7] = _mm_unpackhi_epi32(c3, c7);
+}
+
+// The same transpose, stored as 16 rows of 8 bytes.
+inline void DEStoreTurnedVectors(__m128i r[8], BYTE* lpOut, std::ptrdiff_t nOutStep)
+{
+    DETransposeVectors(r);
     for (int m = 0; m < 8; m++) {
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(lpOut + 2 * m * nOutStep), d[m]);
-        _mm_storeh_pi(reinterpret_cast<__m64*>(lpOut + (2 * m + 1) * nOutStep), _mm_castsi128_ps(d[m]));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(lpOut + 2 * m * nOutStep), r[m]);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(lpOut + (2 * m + 1) * nOutStep), _mm_castsi128_ps(r[m]));
     }
 }
 
@@ -152,9 +164,26 @@ void DERotate8Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight
 // first source column lands and each later one lands nOutStep bytes on.
 typedef void (*DETileTurn)(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep);
 
-// The squares of the tiled part of a block (columns and rows of span, whole
-// tiles); Bits per pixel, and tiles of Columns x Rows pixels.
-template <DETileTurn Tile, DWORD Bits, DWORD Columns, DWORD Rows, DWORD Square>
+// Turns a square's dwColumns x dwRows pixels the same way. bExact: nothing
+// past the square's last row may be written, not even bytes a later square
+// would overwrite (the square is staged, or its rows end the span).
+typedef void (*DESquareTurn)(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep,
+                             DWORD dwColumns, DWORD dwRows, bool bExact);
+
+// A square in whole tiles of Columns x Rows pixels, a band of rows at a time.
+template <DETileTurn Tile, DWORD Bits, DWORD Columns, DWORD Rows>
+void DETurnTiles(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep, DWORD dwColumns,
+                 DWORD dwRows, bool)
+{
+    for (DWORD y = 0; y < dwRows; y += Rows)
+        for (DWORD x = 0; x < dwColumns; x += Columns)
+            Tile(lpIn + std::ptrdiff_t(y) * nInStride + x * Bits / 8, nInStride,
+                 lpOut + std::ptrdiff_t(x) * nOutStep + y * Bits / 8, nOutStep);
+}
+
+// The squares of the tiled part of a block (columns and rows of span, in
+// whole units of the square's turn); Bits per pixel.
+template <DESquareTurn Turn, DWORD Bits, DWORD Square>
 void DETurnSquares(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, WORD wDstStride, DESpan span)
 {
     const DWORD kGroup = 1024 / Square * Square;
@@ -163,24 +192,27 @@ void DETurnSquares(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride,
     // Rows a chunk turns into (a band's height long) are short enough to
     // write in place; staging pays from a few square rows' length on.
     const bool bStage = wDstStride > 4 * kLine;
+    // Written in place, a square may be widened: the more columns share each
+    // band of source lines, the fewer times those lines are fetched, as long
+    // as the destination lines they fill (16 KB) stay in cache.
+    DWORD dwStep = Square;
+    while (!bStage && 2 * dwStep <= kGroup && 2 * dwStep * wDstStride <= 16384u)
+        dwStep *= 2;
     alignas(16) BYTE abSquare[Square * kLine];
     BYTE* lpStageFirst = abSquare + (Square - 1) * kLine;
     for (DWORD gy = span.y0; gy < span.y1; gy += kGroup)
         for (DWORD gx = span.x0; gx < span.x1; gx += kGroup)
-            for (DWORD bx = gx; bx < span.x1 && bx < gx + kGroup; bx += Square) {
-                DWORD dwColumns = bx + Square < span.x1 ? Square : span.x1 - bx;
+            for (DWORD bx = gx; bx < span.x1 && bx < gx + kGroup; bx += dwStep) {
+                DWORD dwColumns = bx + dwStep < span.x1 ? dwStep : span.x1 - bx;
                 for (DWORD by = gy; by < span.y1 && by < gy + kGroup; by += Square) {
                     DWORD dwRows = by + Square < span.y1 ? Square : span.y1 - by;
                     const BYTE* lpIn = lpSrc + by * wSrcStride + bx * Bits / 8;
                     BYTE* lpOut = lpDst + (wWidth - 1 - bx) * wDstStride + by * Bits / 8;
-                    BYTE* lpTurn = bStage ? lpStageFirst : lpOut;
-                    std::ptrdiff_t nTurnStep = bStage ? -static_cast<std::ptrdiff_t>(kLine) : nDstStep;
-                    for (DWORD y = 0; y < dwRows; y += Rows)
-                        for (DWORD x = 0; x < dwColumns; x += Columns)
-                            Tile(lpIn + std::ptrdiff_t(y) * wSrcStride + x * Bits / 8, wSrcStride,
-                                 lpTurn + std::ptrdiff_t(x) * nTurnStep + y * Bits / 8, nTurnStep);
-                    if (!bStage)
+                    if (!bStage) {
+                        Turn(lpIn, wSrcStride, lpOut, nDstStep, dwColumns, dwRows, by + dwRows == span.y1);
                         continue;
+                    }
+                    Turn(lpIn, wSrcStride, lpStageFirst, -static_cast<std::ptrdiff_t>(kLine), dwColumns, dwRows, true);
                     for (DWORD i = 0; i < dwColumns; i++) {
                         BYTE* lpLine = lpOut + std::ptrdiff_t(i) * nDstStep;
                         if (dwRows == Square)
@@ -202,8 +234,8 @@ void DETurnTiled(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
                  DWORD dwTiledWidth)
 {
     const DWORD dwTiledHeight = wHeight / Rows * Rows;
-    DETurnSquares<Tile, Bits, Columns, Rows, Square>(lpSrc, lpDst, wWidth, wSrcStride, wDstStride,
-                                                     DESpan{0, dwTiledWidth, 0, dwTiledHeight});
+    DETurnSquares<DETurnTiles<Tile, Bits, Columns, Rows>, Bits, Square>(lpSrc, lpDst, wWidth, wSrcStride, wDstStride,
+                                                                        DESpan{0, dwTiledWidth, 0, dwTiledHeight});
     Plain(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiledWidth, wWidth, 0, wHeight});
     Plain(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{0, dwTiledWidth, dwTiledHeight, wHeight});
 }

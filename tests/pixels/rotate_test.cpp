@@ -54,9 +54,11 @@ TEST(RotateQuarter, MatchesThePixelByPixelTurnAtEveryEdge)
         for (int h : edges)
             sizes.push_back({w, h});
     // Tall, wide, and blocks larger than the kernels' inner tiles, with
-    // ragged edges on both sides.
+    // ragged edges on both sides; chunk-like bands, whose short destination
+    // rows are turned in place in strips wider than a square.
     const Size more[] = {{3, 301}, {301, 3}, {1, 1000}, {1000, 1}, {63, 65}, {64, 64}, {65, 63},
-                         {129, 127}, {200, 67}, {67, 200}, {257, 263}, {700, 600}, {1031, 517}};
+                         {129, 127}, {200, 67}, {67, 200}, {257, 263}, {700, 600}, {1031, 517},
+                         {2055, 64}, {1029, 30}, {4097, 7}};
     sizes.insert(sizes.end(), std::begin(more), std::end(more));
 
     std::uint32_t seed = 1;
