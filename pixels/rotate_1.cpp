@@ -58,38 +58,53 @@ void DETurnTile1Words(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, s
 }
 
 #if DE_ROTATE_SSE2
-// A tile is 64 source rows of 128 pixels. Each group of 16 rows is byte-
-// transposed so that one vector holds one byte column of the 16 rows, rows
-// ordered so that bit p of a byte mask is row 7 - p of its band: then the
-// mask of the vector's sign bits is the two destination bytes of the
-// column's first pixel, and doubling the vector brings up the next pixel.
-// The four groups' masks make a destination row's eight bytes, one write.
+// Exchanges the bits of a selected by m << S with those of b selected by m,
+// in both 64-bit lanes.
+template <int S>
+inline void DESwapLanes(__m128i& a, __m128i& b, __m128i m)
+{
+    __m128i t = _mm_and_si128(_mm_xor_si128(_mm_srli_epi64(a, S), b), m);
+    b = _mm_xor_si128(b, t);
+    a = _mm_xor_si128(a, _mm_slli_epi64(t, S));
+}
+
+// A tile is 64 source rows of 128 pixels: two 64 x 64 bit matrices side by
+// side, one in each lane of a row's vector, transposed together in the six
+// rounds of the word path. Read little-endian, pixel i of a row is bit i ^ 7
+// of its word; taking source row j ^ 7 as word j, the plain bit transpose
+// leaves in word i the destination row of pixel i ^ 7, its eight bytes in
+// order. Rounds 1, 2 and 4 run on groups of eight rows held in registers;
+// rounds 8, 16 and 32 move whole bytes between every eighth row, which is
+// the byte transpose of each lane, done with unpacks.
 void DETurnTile1Vectors(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
 {
-    alignas(16) BYTE abColumns[4][16][16];  // [group][byte column][row]
-    for (int g = 0; g < 4; g++) {
-        const BYTE* lpGroup = lpIn + 16 * g * nInStride;
+    const __m128i m1 = _mm_set1_epi64x(0x5555555555555555ll), m2 = _mm_set1_epi64x(0x3333333333333333ll);
+    const __m128i m4 = _mm_set1_epi64x(0x0F0F0F0F0F0F0F0Fll);
+    alignas(16) __m128i v[64];
+    for (int g = 0; g < 64; g += 8) {
         __m128i r[8];
-        for (int half = 0; half < 2; half++) {
-            for (int p = 0; p < 8; p++)
-                r[p] = DELoadVector(lpGroup + (8 * half + 7 - p) * nInStride);
-            DEStoreTurnedVectors(r, &abColumns[g][0][8 * half], 16);
-        }
+        for (int k = 0; k < 8; k++)
+            r[k] = DELoadVector(lpIn + ((g + k) ^ 7) * nInStride);
+        for (int k = 0; k < 8; k += 2)
+            DESwapLanes<1>(r[k], r[k + 1], m1);
+        for (int k = 0; k < 8; k = (k + 3) & ~2)
+            DESwapLanes<2>(r[k], r[k + 2], m2);
+        for (int k = 0; k < 4; k++)
+            DESwapLanes<4>(r[k], r[k + 4], m4);
+        for (int k = 0; k < 8; k++)
+            v[g + k] = r[k];
     }
-    for (int c = 0; c < 16; c++) {
-        __m128i v0 = _mm_load_si128(reinterpret_cast<const __m128i*>(abColumns[0][c]));
-        __m128i v1 = _mm_load_si128(reinterpret_cast<const __m128i*>(abColumns[1][c]));
-        __m128i v2 = _mm_load_si128(reinterpret_cast<const __m128i*>(abColumns[2][c]));
-        __m128i v3 = _mm_load_si128(reinterpret_cast<const __m128i*>(abColumns[3][c]));
-        for (int b = 0; b < 8; b++) {
-            DEWord q = static_cast<DEWord>(_mm_movemask_epi8(v0)) | static_cast<DEWord>(_mm_movemask_epi8(v1)) << 16 |
-                       static_cast<DEWord>(_mm_movemask_epi8(v2)) << 32 |
-                       static_cast<DEWord>(_mm_movemask_epi8(v3)) << 48;
-            DEStoreWord(lpOut + (8 * c + b) * nOutStep, q);
-            v0 = _mm_add_epi8(v0, v0);
-            v1 = _mm_add_epi8(v1, v1);
-            v2 = _mm_add_epi8(v2, v2);
-            v3 = _mm_add_epi8(v3, v3);
+    for (int k = 0; k < 8; k++) {
+        __m128i r[8];
+        for (int m = 0; m < 8; m++)
+            r[m] = v[k + 8 * m];
+        // Byte column c of the eight rows is word k + 8 (c % 8) of lane c / 8.
+        DETransposeVectors(r);
+        for (int c = 0; c < 16; c += 2) {
+            int x = ((k + 8 * (c % 8)) ^ 7) + 64 * (c / 8);
+            int y = ((k + 8 * ((c + 1) % 8)) ^ 7) + 64 * ((c + 1) / 8);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(lpOut + x * nOutStep), r[c / 2]);
+            _mm_storeh_pi(reinterpret_cast<__m64*>(lpOut + y * nOutStep), _mm_castsi128_ps(r[c / 2]));
         }
     }
 }
