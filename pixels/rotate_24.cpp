@@ -27,6 +27,31 @@ const DEWord kPixel = 0xFFFFFFu;
         (a) ^= t_ << 24;                            \
     } while (0)
 
+#if DE_ROTATE_SSE2
+// The words of two pixel pairs of a row (at p and p + 6), one in each lane.
+inline __m128i DELoadPairs(const BYTE* p)
+{
+    __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 6));
+    return _mm_unpacklo_epi64(lo, hi);
+}
+
+// DE_SWAP_PIXELS in both lanes.
+inline void DESwapPixelLanes(__m128i& a, __m128i& b)
+{
+    const __m128i kMask = _mm_set1_epi64x(0xFFFFFF);
+    __m128i t = _mm_and_si128(_mm_xor_si128(_mm_srli_epi64(a, 24), b), kMask);
+    b = _mm_xor_si128(b, t);
+    a = _mm_xor_si128(a, _mm_slli_epi64(t, 24));
+}
+
+inline void DEStorePairs(BYTE* lpLow, BYTE* lpHigh, __m128i v)
+{
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(lpLow), v);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(lpHigh), _mm_castsi128_ps(v));
+}
+#endif
+
 // The 6 bytes of a pair, when nothing past them may be written.
 inline void DEStorePair(BYTE* p, DEWord q)
 {
@@ -42,7 +67,21 @@ void DETurnRows24(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::
     for (; y + 4 < dwRows || (y + 4 == dwRows && !bExact); y += 4) {
         const BYTE* lpRow = lpIn + std::ptrdiff_t(y) * nInStride;
         BYTE* lpCol = lpOut + 3 * y;
-        for (DWORD x = 0; x < dwColumns; x += 2, lpRow += 6, lpCol += 2 * nOutStep) {
+        DWORD x = 0;
+#if DE_ROTATE_SSE2
+        // Two column pairs at once, one in each lane.
+        for (; x + 4 <= dwColumns; x += 4, lpRow += 12, lpCol += 4 * nOutStep) {
+            __m128i v0 = DELoadPairs(lpRow), v1 = DELoadPairs(lpRow + nInStride);
+            __m128i v2 = DELoadPairs(lpRow + 2 * nInStride), v3 = DELoadPairs(lpRow + s3);
+            DESwapPixelLanes(v0, v1);
+            DESwapPixelLanes(v2, v3);
+            DEStorePairs(lpCol, lpCol + 2 * nOutStep, v0);
+            DEStorePairs(lpCol + 6, lpCol + 2 * nOutStep + 6, v2);
+            DEStorePairs(lpCol + nOutStep, lpCol + 3 * nOutStep, v1);
+            DEStorePairs(lpCol + nOutStep + 6, lpCol + 3 * nOutStep + 6, v3);
+        }
+#endif
+        for (; x < dwColumns; x += 2, lpRow += 6, lpCol += 2 * nOutStep) {
             DEWord q0 = DELoadWord(lpRow), q1 = DELoadWord(lpRow + nInStride);
             DEWord q2 = DELoadWord(lpRow + 2 * nInStride), q3 = DELoadWord(lpRow + s3);
             DE_SWAP_PIXELS(q0, q1);
