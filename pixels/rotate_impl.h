@@ -160,6 +160,12 @@ void DERotate8Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight
 // turned into a contiguous buffer on the stack and copied out a line at a
 // time.
 
+#if defined(__GNUC__)
+#define DE_PREFETCH(p) __builtin_prefetch(p)
+#else
+#define DE_PREFETCH(p) ((void)0)
+#endif
+
 // Turns Rows source rows by Columns pixels from lpIn into lpOut, where the
 // first source column lands and each later one lands nOutStep bytes on.
 typedef void (*DETileTurn)(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep);
@@ -208,6 +214,14 @@ void DETurnSquares(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride,
                     DWORD dwRows = by + Square < span.y1 ? Square : span.y1 - by;
                     const BYTE* lpIn = lpSrc + by * wSrcStride + bx * Bits / 8;
                     BYTE* lpOut = lpDst + (wWidth - 1 - bx) * wDstStride + by * Bits / 8;
+                    // Large blocks: the next square to the right is asked
+                    // for ahead of time; its rows are pages apart, which
+                    // the hardware does not foresee.
+                    DWORD dwNext = bx + 2 * dwStep < span.x1 ? dwStep : span.x1 - (bx + dwStep);
+                    if (bStage && bx + dwStep < span.x1)
+                        for (DWORD y = 0; y < dwRows; y++)
+                            for (DWORD k = 0; k < dwNext * Bits / 8; k += 64)
+                                DE_PREFETCH(lpIn + std::ptrdiff_t(y) * wSrcStride + dwStep * Bits / 8 + k);
                     if (!bStage) {
                         Turn(lpIn, wSrcStride, lpOut, nDstStep, dwColumns, dwRows, by + dwRows == span.y1);
                         continue;
