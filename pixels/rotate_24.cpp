@@ -58,7 +58,9 @@ inline void DEStorePair(BYTE* p, DEWord q)
     std::memcpy(p, &q, 6);
 }
 
-// Rows of lpIn, dwColumns (even) by dwRows (even), into lpOut.
+// Rows of lpIn, dwColumns (even) by dwRows (even), into lpOut; with or
+// without the vector steps.
+template <bool Vectors>
 void DETurnRows24(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep, DWORD dwColumns,
                   DWORD dwRows, bool bExact)
 {
@@ -70,7 +72,7 @@ void DETurnRows24(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::
         DWORD x = 0;
 #if DE_ROTATE_SSE2
         // Two column pairs at once, one in each lane.
-        for (; x + 4 <= dwColumns; x += 4, lpRow += 12, lpCol += 4 * nOutStep) {
+        for (; Vectors && x + 4 <= dwColumns; x += 4, lpRow += 12, lpCol += 4 * nOutStep) {
             __m128i v0 = DELoadPairs(lpRow), v1 = DELoadPairs(lpRow + nInStride);
             __m128i v2 = DELoadPairs(lpRow + 2 * nInStride), v3 = DELoadPairs(lpRow + s3);
             DESwapPixelLanes(v0, v1);
@@ -121,15 +123,30 @@ void DETurnPlain24(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride,
     }
 }
 
-void DERotate24(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+namespace {
+
+template <bool Vectors>
+void DETurnAll24(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
     if (!DEStridesHold(wWidth, wHeight, 24, wSrcStride, wDstStride))
         return;
     // Whole pairs of columns and rows, short of the last column (the 8-byte
     // reads); the rest goes through the plain walk.
     const DWORD dwTiledWidth = (wWidth - 1u) & ~1u, dwTiledHeight = wHeight & ~1u;
-    DETurnSquares<DETurnRows24, 24, kSquare>(lpSrc, lpDst, wWidth, wSrcStride, wDstStride,
-                                            DESpan{0, dwTiledWidth, 0, dwTiledHeight});
+    DETurnSquares<DETurnRows24<Vectors>, 24, kSquare>(lpSrc, lpDst, wWidth, wSrcStride, wDstStride,
+                                                     DESpan{0, dwTiledWidth, 0, dwTiledHeight});
     DETurnPlain24(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiledWidth, wWidth, 0, wHeight});
     DETurnPlain24(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{0, dwTiledWidth, dwTiledHeight, wHeight});
+}
+
+}  // namespace
+
+void DERotate24Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+{
+    DETurnAll24<false>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+}
+
+void DERotate24(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+{
+    DETurnAll24<DE_ROTATE_SSE2 != 0>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 }

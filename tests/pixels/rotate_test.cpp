@@ -96,7 +96,8 @@ TEST(RotateKernels, PortablePathsMatchTheReference)
         int depth;
         Kernel kernel;
     };
-    const Case kernels[] = {{1, DERotate1Portable}, {4, DERotate4Portable}, {8, DERotate8Portable}};
+    const Case kernels[] = {
+        {1, DERotate1Portable}, {4, DERotate4Portable}, {8, DERotate8Portable}, {24, DERotate24Portable}};
     const std::pair<int, int> sizes[] = {{16, 8}, {17, 9}, {63, 130}, {130, 63}, {300, 301}, {600, 1100}};
     for (const Case& k : kernels)
         for (auto [w, h] : sizes) {
