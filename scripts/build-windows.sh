@@ -8,5 +8,6 @@ cmake -S "$top" -B "$top/build-win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/
   -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$top/build-win"
 # DEProc must be exported under its plain name for the host to find it.
-i686-w64-mingw32-objdump -p "$top/build-win/tessera.dll" | grep -qw DEProc
+exports=$(i686-w64-mingw32-objdump -p "$top/build-win/tessera.dll")
+grep -qw DEProc <<<"$exports" || { echo "tessera.dll does not export DEProc" >&2; exit 1; }
 echo "built: build-win/tessera.dll build-win/korvalix.dll"
