@@ -63,12 +63,11 @@ int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestH
 
     Span rows = PictureRows(*layout, ySrc, SrcHeight);
     int lines = RowsCovered(rows, layout->height);
-    auto xsteps = AxisSteps(SpanX(*dc, xDest, DestWidth), Span{xSrc, SrcWidth}, target->width, layout->width);
-    auto ysteps = AxisSteps(SpanY(*dc, yDest, DestHeight), rows, target->height, layout->height);
-    if (!NeedsSource(*op)) {
-        xsteps = AxisSteps(SpanX(*dc, xDest, DestWidth), Span{}, target->width, -1);
-        ysteps = AxisSteps(SpanY(*dc, yDest, DestHeight), Span{}, target->height, -1);
-    }
+    // BLACKNESS and WHITENESS read no source: every destination step counts.
+    bool reads = NeedsSource(*op);
+    Span dx = SpanX(*dc, xDest, DestWidth), dy = SpanY(*dc, yDest, DestHeight);
+    auto xsteps = AxisSteps(dx, Span{xSrc, SrcWidth}, target->width, reads ? layout->width : -1);
+    auto ysteps = AxisSteps(dy, rows, target->height, reads ? layout->height : -1);
     // Pixels are decoded as they are written: only the rows and columns the
     // steps read, however large the DIB.
     DibDecoder decoder("StretchDIBits", *layout, lpbmi, iUsage, dc, target->format);
