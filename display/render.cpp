@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "engine/lifecycle.h"
+#include "engine/size.h"
 #include "ingest/chunker.h"
 #include "pixels/bmi.h"
-#include "pixels/rotate.h"
 
 LRESULT DEGetRenderExtent(DERenderRequest* request, DEViewState* view)
 {
@@ -91,9 +91,7 @@ static void DEDrawChunkPiece(DEViewState* view, WORD index, const CHChunkInfo* c
     if (lpBits == nullptr)
         return;
 
-    const WORD wStride = DERowStride(chunk->wChunkWidth, lpBmi->bmiHeader.biBitCount);
-    const SIZE_T cbNeeded = static_cast<SIZE_T>(wStride) * chunk->wChunkHeight;
-    if (wStride != 0 && GlobalSize(hBits) >= cbNeeded) {
+    if (DEBlockHoldsDib(hBits, chunk->wChunkWidth, chunk->wChunkHeight, lpBmi->bmiHeader.biBitCount)) {
         // Positive height: the rows are bottom-up. The size stays in the header afterwards.
         lpBmi->bmiHeader.biWidth = chunk->wChunkWidth;
         lpBmi->bmiHeader.biHeight = chunk->wChunkHeight;

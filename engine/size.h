@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "pixels/rotate.h"
 
 // The largest block the engine asks for; a 32-bit process cannot hold more.
 #define DE_MAX_BLOCK_BYTES 0x7FFFFFFFu
@@ -23,4 +24,17 @@ inline DWORD DEBlockBytes(DWORD dwCount, DWORD dwUnit, DWORD dwHeader = 0)
     if (total == 0 || total > DE_MAX_BLOCK_BYTES)
         return 0;
     return static_cast<DWORD>(total);
+}
+
+// wHeight rows of wWidth pixels at wDepth bits; 0 when refused.
+inline DWORD DEDibBytes(WORD wWidth, WORD wHeight, WORD wDepth)
+{
+    return DEBlockBytes(wHeight, DERowStride(wWidth, wDepth));
+}
+
+// Whether hBits holds every one of those rows: a short block is never read past.
+inline BOOL DEBlockHoldsDib(HGLOBAL hBits, WORD wWidth, WORD wHeight, WORD wDepth)
+{
+    const DWORD cbNeed = DEDibBytes(wWidth, wHeight, wDepth);
+    return cbNeed != 0 && GlobalSize(hBits) >= cbNeed;
 }

@@ -33,8 +33,7 @@ BOOL DEChunkBlockFits(const DEViewState* view, const DETile* tile, HGLOBAL hBits
     WORD wWidth = 0;
     WORD wHeight = 0;
     DETileSourceSize(view, tile, &wWidth, &wHeight);
-    const DWORD cbNeed = DEBlockBytes(wHeight, DERowStride(wWidth, view->wBitsPerPixel));
-    return cbNeed != 0 && GlobalSize(hBits) >= cbNeed;
+    return DEBlockHoldsDib(hBits, wWidth, wHeight, view->wBitsPerPixel);
 }
 
 }  // namespace
@@ -132,7 +131,7 @@ HGLOBAL DETurnChunkBits(HGLOBAL hBits, DETile* tile, DEViewState* view)
     const WORD wDepth = (view->dwFlags & DEF_QUANTIZE24) ? 8 : view->wBitsPerPixel;
     const WORD wWidth = static_cast<WORD>(tile->cx);
     const WORD wHeight = static_cast<WORD>(tile->cy);
-    const DWORD cbTurned = DEBlockBytes(wHeight, DERowStride(wWidth, wDepth));
+    const DWORD cbTurned = DEDibBytes(wWidth, wHeight, wDepth);
 
     HGLOBAL hTurned = cbTurned ? GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cbTurned) : nullptr;
     if (hTurned) {
