@@ -35,14 +35,6 @@ void DEAddToPassRect(DEPassRect* pass, const DETile* tile)
         pass->rc.bottom = std::max<LONG>(pass->rc.bottom, y + tile->cy);
 }
 
-// How many chunk records the host's table really holds: a block shorter
-// than its count says is read only as far as it goes.
-WORD DEChunkRecordsIn(HGLOBAL hChunkTable, WORD wChunkCount)
-{
-    const SIZE_T cbTable = GlobalSize(hChunkTable);
-    return static_cast<WORD>(std::min<SIZE_T>(wChunkCount, cbTable / sizeof(CHChunkInfo)));
-}
-
 }  // namespace
 
 WORD DEIngestChunks(DEViewState* view)
@@ -73,12 +65,13 @@ WORD DEIngestChunks(DEViewState* view)
         return wFinished;
     DELockDisplayBmi(view);
 
-    // The table has room for the tiles of the count it was sized from,
-    // whatever the host says is ready or later says the count is.
-    const SIZE_T cTilesRoom = GlobalSize(view->hTileTable) / sizeof(DETile);
-    const WORD wRoom = static_cast<WORD>(std::min<SIZE_T>(info.wChunkCount, cTilesRoom));
-    const WORD wLimit = std::min(std::min(info.wChunksReady, wRoom),
-                                 DEChunkRecordsIn(info.hChunkTable, info.wChunkCount));
+    // Whatever the host says is ready: no further than the tile table has
+    // room for (it was sized from the count of its first pass, whatever the
+    // count is now), nor than the records the host's chunk table really
+    // holds (a block shorter than its count says is read only as far as it goes).
+    const WORD wLimit = static_cast<WORD>(std::min<SIZE_T>({info.wChunksReady, info.wChunkCount,
+                                                            GlobalSize(view->hTileTable) / sizeof(DETile),
+                                                            GlobalSize(info.hChunkTable) / sizeof(CHChunkInfo)}));
     const BOOL bWindow = !(view->dwFlags & DEF_RENDERONLY);
     DEPassRect pass{};
     for (WORD i = view->wTileCount; i < wLimit; ++i) {
