@@ -110,14 +110,14 @@ std::int64_t CheckedBytes(std::int64_t rowBytes, std::int64_t rows) {
 
 namespace sim {
 
-std::uint32_t ScreenPixel(COLORREF color) {
-    std::uint32_t rgb = gdi::RgbOf(color & 0xFFFFFF);
-    if (ScreenDevice() == Device::Palette256) return static_cast<std::uint32_t>(gdi::NearestSystemSlot(rgb));
-    return rgb;
+PixelFormat ScreenFormat() {
+    return ScreenDevice() == Device::Palette256 ? PixelFormat::Index8 : PixelFormat::Rgb;
 }
 
-COLORREF ScreenColor(std::uint32_t pixel) {
-    return gdi::ColorRefOf(gdi::RgbOfPixel(gdi::ScreenFormat(), pixel));
+std::uint32_t ScreenPixel(COLORREF color) {
+    std::uint32_t rgb = gdi::RgbOf(color & 0xFFFFFF);
+    if (ScreenFormat() == PixelFormat::Index8) return static_cast<std::uint32_t>(gdi::NearestSystemSlot(rgb));
+    return rgb;
 }
 
 }  // namespace sim

@@ -36,10 +36,6 @@ std::uint32_t MonoOf(std::uint32_t rgb);
 std::uint32_t RgbOfPixel(PixelFormat format, std::uint32_t px);
 // The inverse of a pixel value in its format (NOTSRCCOPY).
 std::uint32_t InvertPixel(PixelFormat format, std::uint32_t px);
-// The pixel format of the screen device.
-inline PixelFormat ScreenFormat() {
-    return ScreenDevice() == Device::Palette256 ? PixelFormat::Index8 : PixelFormat::Rgb;
-}
 // Bits per pixel of a format as GetDeviceCaps and GetDIBits report it.
 int BitsOf(PixelFormat format);
 

@@ -45,9 +45,9 @@ void FreeWindowDc(HDC hdc);
 // GDI: fills rc (client pixels) of a window surface with a colour in the
 // screen's format, within the mask when one is given. Not traced.
 void FillSurface(Surface& surface, const RECT& rc, COLORREF color, const std::vector<bool>* clip);
+// GDI: the pixel format of the screen device.
+PixelFormat ScreenFormat();
 // GDI: the screen format of a colour (system-palette nearest on the palette device).
 std::uint32_t ScreenPixel(COLORREF color);
-// GDI: the colour a screen pixel shows.
-COLORREF ScreenColor(std::uint32_t pixel);
 
 }  // namespace sim

@@ -26,10 +26,6 @@ void ResizeMask(std::vector<bool>& mask, int oldW, int oldH, int newW, int newH)
     mask = std::move(out);
 }
 
-PixelFormat ScreenFormat() {
-    return ScreenDevice() == Device::Palette256 ? PixelFormat::Index8 : PixelFormat::Rgb;
-}
-
 }  // namespace
 
 Window* LookupWindow(HWND hwnd) { return FindAs<Window>(hwnd.value, Kind::Window); }
