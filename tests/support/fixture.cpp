@@ -120,16 +120,7 @@ host::Image CoordinateImage(int width, int height) {
     return image;
 }
 
-void EngineTest::SetUp() {
-    // Sections of an earlier test hold blocks of the old machine: free them
-    // while it still exists, so that the new one starts with nothing misused.
-    view_.reset();
-    host::RemoveAllSections();
-    sim::Reset(sim::Device::TrueColor);
-    host::RemoveAllSections();
-    host::ClearBailOuts();
-    sim::ClearTrace();
-}
+void EngineTest::SetUp() { UseDevice(sim::Device::TrueColor); }
 
 void EngineTest::TearDown() {
     view_.reset();
@@ -141,6 +132,8 @@ void EngineTest::TearDown() {
 }
 
 void EngineTest::UseDevice(sim::Device device) {
+    // Sections of an earlier test hold blocks of the old machine: free them
+    // while it still exists, so that the new one starts with nothing misused.
     view_.reset();
     host::RemoveAllSections();
     sim::Reset(device);
