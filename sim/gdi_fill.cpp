@@ -4,17 +4,28 @@
 #include "sim/gdi_objects.h"
 
 namespace sim {
+namespace {
+
+// Sets the device pixels x0 <= x < x1, y0 <= y < y1 that lie on the surface
+// and inside the clip.
+void FillPixels(Surface& s, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::uint32_t px,
+                const std::vector<bool>* clip) {
+    clip = MaskOf(clip, s);
+    x0 = std::max<std::int64_t>(x0, 0);
+    y0 = std::max<std::int64_t>(y0, 0);
+    x1 = std::min<std::int64_t>(x1, s.width);
+    y1 = std::min<std::int64_t>(y1, s.height);
+    for (std::int64_t y = y0; y < y1; ++y)
+        for (std::int64_t x = x0; x < x1; ++x) {
+            auto at = static_cast<std::size_t>(y * s.width + x);
+            if (!clip || (*clip)[at]) s.px[at] = px;
+        }
+}
+
+}  // namespace
 
 void FillSurface(Surface& surface, const RECT& rc, COLORREF color, const std::vector<bool>* clip) {
-    if (clip && clip->size() != surface.px.size()) clip = nullptr;
-    std::uint32_t px = ScreenPixel(color);
-    int left = std::max<LONG>(rc.left, 0), right = std::min<LONG>(rc.right, surface.width);
-    int top = std::max<LONG>(rc.top, 0), bottom = std::min<LONG>(rc.bottom, surface.height);
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            std::size_t at = static_cast<std::size_t>(y) * surface.width + x;
-            if (!clip || (*clip)[at]) surface.px[at] = px;
-        }
+    FillPixels(surface, rc.left, rc.top, rc.right, rc.bottom, ScreenPixel(color), clip);
 }
 
 }  // namespace sim
@@ -41,18 +52,7 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
     std::int64_t y0 = DeviceY(*dc, lprc->top), y1 = DeviceY(*dc, lprc->bottom);
     if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);
-    x0 = std::max<std::int64_t>(x0, 0);
-    y0 = std::max<std::int64_t>(y0, 0);
-    x1 = std::min<std::int64_t>(x1, s->width);
-    y1 = std::min<std::int64_t>(y1, s->height);
-    const std::vector<bool>* clip = dc->Clip();
-    if (clip && clip->size() != s->px.size()) clip = nullptr;
-    std::uint32_t px = PixelMapper(dc, s->format).FromColorRef(brush->color);
-    for (std::int64_t y = y0; y < y1; ++y)
-        for (std::int64_t x = x0; x < x1; ++x) {
-            auto at = static_cast<std::size_t>(y * s->width + x);
-            if (!clip || (*clip)[at]) s->px[at] = px;
-        }
+    FillPixels(*s, x0, y0, x1, y1, PixelMapper(dc, s->format).FromColorRef(brush->color), dc->Clip());
     return done(1);
 }
 
@@ -66,8 +66,8 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
     if (dx < 0 || dy < 0 || dx >= s->width || dy >= s->height)
         return static_cast<COLORREF>(Traced("GetPixel", args, kInvalid));
     auto at = static_cast<std::size_t>(dy * s->width + dx);
-    const std::vector<bool>* clip = dc->Clip();
-    if (clip && clip->size() == s->px.size() && !(*clip)[at])
+    const std::vector<bool>* clip = MaskOf(dc->Clip(), *s);
+    if (clip && !(*clip)[at])
         return static_cast<COLORREF>(Traced("GetPixel", args, kInvalid));
     return static_cast<COLORREF>(Traced("GetPixel", args, ColorRefOf(RgbOfPixel(s->format, s->px[at]))));
 }

@@ -54,11 +54,7 @@ std::pair<int, int> SourceRange(const std::vector<Step>& steps) {
     return {lo->src, hi->src};
 }
 
-const std::vector<bool>* ClipOf(const Dc& dc, const Surface& target) {
-    const std::vector<bool>* clip = dc.Clip();
-    // A mask of another size (the window has been resized since) is no mask of this surface.
-    return clip && clip->size() == target.px.size() ? clip : nullptr;
-}
+const std::vector<bool>* ClipOf(const Dc& dc, const Surface& target) { return MaskOf(dc.Clip(), target); }
 
 std::uint32_t FixedPixel(PixelFormat f, Rop rop) {
     if (rop != Rop::White) return 0;  // black is 0 in every format (slot 0 on the palette device)

@@ -30,6 +30,12 @@ struct Surface {
     std::uint32_t At(int x, int y) const { return px[static_cast<std::size_t>(y) * width + x]; }
 };
 
+// A clip mask when it still fits the surface, else null: a mask of another
+// size (the window has been resized since) is no mask of this surface.
+inline const std::vector<bool>* MaskOf(const std::vector<bool>* clip, const Surface& s) {
+    return clip && clip->size() == s.px.size() ? clip : nullptr;
+}
+
 // ---- seams between USER (sim/user*.cpp) and GDI (sim/gdi*.cpp) -------------------------
 
 // USER: the client surface of a window, or null for an unknown handle.
