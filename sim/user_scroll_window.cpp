@@ -22,19 +22,6 @@ void Shift(Grid& grid, int w, int h, int dx, int dy) {
     }
 }
 
-// The update region moves with the contents: what was invalid is still
-// invalid where it now shows, and what moved out of the client is gone.
-void ShiftRegion(std::vector<bool>& mask, int w, int h, int dx, int dy) {
-    std::vector<bool> moved(mask.size(), false);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int tx = x + dx, ty = y + dy;
-            if (mask[static_cast<std::size_t>(y) * w + x] && tx >= 0 && ty >= 0 && tx < w && ty < h)
-                moved[static_cast<std::size_t>(ty) * w + tx] = true;
-        }
-    mask = std::move(moved);
-}
-
 void Scroll(Window& win, int dx, int dy) {
     Surface& s = win.surface;
     const int w = s.width, h = s.height;
@@ -42,10 +29,12 @@ void Scroll(Window& win, int dx, int dy) {
     // keeps the arithmetic below in range for any amount.
     dx = std::clamp(dx, -w, w);
     dy = std::clamp(dy, -h, h);
+    // The update region moves with the contents: what was invalid is still
+    // invalid where it now shows, and what moved out of the client is gone.
     Shift(s.px, w, h, dx, dy);
-    ShiftRegion(win.update, w, h, dx, dy);
-    // The strips that nothing moved into: columns on the side the contents
-    // left, rows likewise.
+    Shift(win.update, w, h, dx, dy);
+    // The strips that nothing moved into (where both grids kept their old
+    // values): columns on the side the contents left, rows likewise.
     const RECT columns = dx >= 0 ? RECT{0, 0, dx, h} : RECT{w + dx, 0, w, h};
     const RECT rows = dy >= 0 ? RECT{0, 0, w, dy} : RECT{0, h + dy, w, h};
     Invalidate(win, columns, true);
