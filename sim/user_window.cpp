@@ -16,14 +16,15 @@ struct ResetHook {
     }
 } resetHook;
 
-// A mask of oldW x oldH bits resized to newW x newH, keeping the top-left
-// bits where they were.
-void ResizeMask(std::vector<bool>& mask, int oldW, int oldH, int newW, int newH) {
-    std::vector<bool> out(static_cast<std::size_t>(newW) * static_cast<std::size_t>(newH), false);
+// A row-major grid of oldW x oldH resized to newW x newH, keeping the
+// top-left elements where they were; new places take fill.
+template <class T>
+void ResizeGrid(std::vector<T>& grid, int oldW, int oldH, int newW, int newH, T fill) {
+    std::vector<T> out(static_cast<std::size_t>(newW) * static_cast<std::size_t>(newH), fill);
     for (int y = 0; y < std::min(oldH, newH); ++y)
         for (int x = 0; x < std::min(oldW, newW); ++x)
-            out[static_cast<std::size_t>(y) * newW + x] = mask[static_cast<std::size_t>(y) * oldW + x];
-    mask = std::move(out);
+            out[static_cast<std::size_t>(y) * newW + x] = grid[static_cast<std::size_t>(y) * oldW + x];
+    grid = std::move(out);
 }
 
 }  // namespace
@@ -76,16 +77,12 @@ void ResizeClient(HWND hwnd, int width, int height) {
     Surface& s = w->surface;
     const int oldW = s.width, oldH = s.height;
 
-    Surface grown;
-    grown.format = s.format;
-    grown.Resize(width, height, ScreenPixel(w->background));
-    for (int y = 0; y < std::min(oldH, height); ++y)
-        for (int x = 0; x < std::min(oldW, width); ++x) grown.At(x, y) = s.At(x, y);
-    s = std::move(grown);
-
-    ResizeMask(w->update, oldW, oldH, width, height);
+    ResizeGrid(s.px, oldW, oldH, width, height, ScreenPixel(w->background));
+    s.width = width;
+    s.height = height;
+    ResizeGrid(w->update, oldW, oldH, width, height, false);
     // A paint in progress keeps drawing through its clip, which must match the client.
-    for (PaintInProgress& p : w->paints) ResizeMask(*p.clip, oldW, oldH, width, height);
+    for (PaintInProgress& p : w->paints) ResizeGrid(*p.clip, oldW, oldH, width, height, false);
 
     // The new parts: right of the old width, and below the old height.
     Invalidate(*w, RECT{oldW, 0, width, height}, true);
