@@ -12,6 +12,7 @@
 namespace {
 
 using testing_support::EngineTest;
+using testing_support::HeaderOf;
 using testing_support::NothingLive;
 using testing_support::RandomImage;
 
@@ -22,12 +23,6 @@ std::vector<BYTE> BlockBytes(HGLOBAL h) {
     std::memcpy(bytes.data(), p, bytes.size());
     GlobalUnlock(h);
     return bytes;
-}
-
-BITMAPINFOHEADER HeaderOf(HGLOBAL h) {
-    BITMAPINFOHEADER header;
-    std::memcpy(&header, BlockBytes(h).data(), sizeof header);
-    return header;
 }
 
 std::vector<PALETTEENTRY> LogPaletteOf(HLOCAL h) {

@@ -15,17 +15,11 @@
 namespace {
 
 using testing_support::EngineTest;
+using testing_support::HeaderOf;
 using testing_support::NothingLive;
 using testing_support::RandomImage;
 
 int Level(int v) { return (v + 26) / 51; }
-
-BITMAPINFOHEADER HeaderOf(HGLOBAL block) {
-    const auto* h = static_cast<const BITMAPINFOHEADER*>(GlobalLock(block));
-    const BITMAPINFOHEADER copy = *h;
-    GlobalUnlock(block);
-    return copy;
-}
 
 // Widths around the eight-pixel step and a long row, random bytes mixed
 // with channel values at every level's edges; the row is copied to the

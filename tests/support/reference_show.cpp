@@ -33,6 +33,13 @@ sim::Image ExpectedPaletteWindow(const host::Image& image, int clientWidth, int 
     return ::testing::AssertionFailure() << count << " objects live:\n" << sim::DescribeLive(owner);
 }
 
+BITMAPINFOHEADER HeaderOf(HGLOBAL block) {
+    const auto* h = static_cast<const BITMAPINFOHEADER*>(GlobalLock(block));
+    const BITMAPINFOHEADER copy = *h;
+    GlobalUnlock(block);
+    return copy;
+}
+
 std::string BitmapMask(const DEViewState& view) {
     std::string mask;
     for (int i = 0; i < view.wTileCount; ++i) mask += view.lpTiles[i].hBitmap ? '1' : '0';

@@ -28,6 +28,9 @@ sim::Image ExpectedPaletteWindow(const host::Image& image, int clientWidth, int 
 // objects, described one a line.
 ::testing::AssertionResult NothingLive(sim::Caller owner);
 
+// A copy of the header at the start of one of the view's header blocks.
+BITMAPINFOHEADER HeaderOf(HGLOBAL block);
+
 // Which tiles of the view hold a bitmap: '1' or '0' for each, by index.
 std::string BitmapMask(const DEViewState& view);
 
