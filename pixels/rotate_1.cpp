@@ -58,16 +58,6 @@ void DETurnTile1Words(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, s
 }
 
 #if DE_ROTATE_SSE2
-// Exchanges the bits of a selected by m << S with those of b selected by m,
-// in both 64-bit lanes.
-template <int S>
-inline void DESwapLanes(__m128i& a, __m128i& b, __m128i m)
-{
-    __m128i t = _mm_and_si128(_mm_xor_si128(_mm_srli_epi64(a, S), b), m);
-    b = _mm_xor_si128(b, t);
-    a = _mm_xor_si128(a, _mm_slli_epi64(t, S));
-}
-
 // A tile is 64 source rows of 128 pixels: two 64 x 64 bit matrices side by
 // side, one in each lane of a row's vector, transposed together in the six
 // rounds of the word path. Read little-endian, pixel i of a row is bit i ^ 7

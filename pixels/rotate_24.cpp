@@ -18,14 +18,9 @@ const DEWord kPixel = 0xFFFFFFu;
 
 // Words a and b read from two rows at the same pixel pair become the
 // destination words of that pair's first pixel (a) and second (b): a's
-// second pixel and b's first change places, one exchange of 24 bits. Above
+// second pixel and b's first change places, one exchange of 24 bits,
+// DE_SWAP_BITS(a, b, 24, kPixel) (DESwapLanes<24> in vector lanes). Above
 // byte 6 each word keeps bytes of the next pair.
-#define DE_SWAP_PIXELS(a, b)                        \
-    do {                                            \
-        DEWord t_ = (((a) >> 24) ^ (b)) & kPixel;   \
-        (b) ^= t_;                                  \
-        (a) ^= t_ << 24;                            \
-    } while (0)
 
 #if DE_ROTATE_SSE2
 // The words of two pixel pairs of a row (at p and p + 6), one in each lane.
@@ -34,15 +29,6 @@ inline __m128i DELoadPairs(const BYTE* p)
     __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
     __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 6));
     return _mm_unpacklo_epi64(lo, hi);
-}
-
-// DE_SWAP_PIXELS in both lanes.
-inline void DESwapPixelLanes(__m128i& a, __m128i& b)
-{
-    const __m128i kMask = _mm_set1_epi64x(0xFFFFFF);
-    __m128i t = _mm_and_si128(_mm_xor_si128(_mm_srli_epi64(a, 24), b), kMask);
-    b = _mm_xor_si128(b, t);
-    a = _mm_xor_si128(a, _mm_slli_epi64(t, 24));
 }
 
 inline void DEStorePairs(BYTE* lpLow, BYTE* lpHigh, __m128i v)
@@ -65,6 +51,9 @@ void DETurnRows24(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::
                   DWORD dwRows, bool bExact)
 {
     const std::ptrdiff_t s3 = 3 * nInStride;
+#if DE_ROTATE_SSE2
+    const __m128i kPixels = _mm_set1_epi64x(kPixel);
+#endif
     DWORD y = 0;
     for (; y + 4 < dwRows || (y + 4 == dwRows && !bExact); y += 4) {
         const BYTE* lpRow = lpIn + std::ptrdiff_t(y) * nInStride;
@@ -75,8 +64,8 @@ void DETurnRows24(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::
         for (; Vectors && x + 4 <= dwColumns; x += 4, lpRow += 12, lpCol += 4 * nOutStep) {
             __m128i v0 = DELoadPairs(lpRow), v1 = DELoadPairs(lpRow + nInStride);
             __m128i v2 = DELoadPairs(lpRow + 2 * nInStride), v3 = DELoadPairs(lpRow + s3);
-            DESwapPixelLanes(v0, v1);
-            DESwapPixelLanes(v2, v3);
+            DESwapLanes<24>(v0, v1, kPixels);
+            DESwapLanes<24>(v2, v3, kPixels);
             DEStorePairs(lpCol, lpCol + 2 * nOutStep, v0);
             DEStorePairs(lpCol + 6, lpCol + 2 * nOutStep + 6, v2);
             DEStorePairs(lpCol + nOutStep, lpCol + 3 * nOutStep, v1);
@@ -86,8 +75,8 @@ void DETurnRows24(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::
         for (; x < dwColumns; x += 2, lpRow += 6, lpCol += 2 * nOutStep) {
             DEWord q0 = DELoadWord(lpRow), q1 = DELoadWord(lpRow + nInStride);
             DEWord q2 = DELoadWord(lpRow + 2 * nInStride), q3 = DELoadWord(lpRow + s3);
-            DE_SWAP_PIXELS(q0, q1);
-            DE_SWAP_PIXELS(q2, q3);
+            DE_SWAP_BITS(q0, q1, 24, kPixel);
+            DE_SWAP_BITS(q2, q3, 24, kPixel);
             DEStoreWord(lpCol, q0);
             DEStoreWord(lpCol + 6, q2);
             DEStoreWord(lpCol + nOutStep, q1);
@@ -100,7 +89,7 @@ void DETurnRows24(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::
         BYTE* lpCol = lpOut + 3 * y;
         for (DWORD x = 0; x < dwColumns; x += 2, lpRow += 6, lpCol += 2 * nOutStep) {
             DEWord q0 = DELoadWord(lpRow), q1 = DELoadWord(lpRow + nInStride);
-            DE_SWAP_PIXELS(q0, q1);
+            DE_SWAP_BITS(q0, q1, 24, kPixel);
             DEStorePair(lpCol, q0);
             DEStorePair(lpCol + nOutStep, q1);
         }

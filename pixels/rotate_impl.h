@@ -137,6 +137,16 @@ inline __m128i DELoadVector(const BYTE* p)
 {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
+
+// DE_SWAP_BITS in both 64-bit lanes: the bits of a selected by m << S change
+// places with those of b selected by m.
+template <int S>
+inline void DESwapLanes(__m128i& a, __m128i& b, __m128i m)
+{
+    __m128i t = _mm_and_si128(_mm_xor_si128(_mm_srli_epi64(a, S), b), m);
+    b = _mm_xor_si128(b, t);
+    a = _mm_xor_si128(a, _mm_slli_epi64(t, S));
+}
 #endif
 
 // The kernels' portable paths, whatever the build chooses, so that tests
