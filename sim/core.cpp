@@ -178,11 +178,6 @@ std::string Call::ToString() const {
     return os.str();
 }
 
-std::int64_t Traced(const char* name, std::initializer_list<std::int64_t> args, std::int64_t result) {
-    S().trace.push_back(Call{S().caller, name, std::vector<std::int64_t>(args), result});
-    return result;
-}
-
 std::int64_t Traced(const char* name, const ArgList& args, std::int64_t result) {
     S().trace.push_back(Call{S().caller, name, args.values, result});
     return result;

@@ -6,7 +6,6 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,14 +51,6 @@ void OnReset(void (*hook)());
 
 // ---- trace -------------------------------------------------------------------------
 
-// Records one call; returns the result for `return Traced(...)` convenience.
-std::int64_t Traced(const char* name, std::initializer_list<std::int64_t> args, std::int64_t result);
-
-template <class H>
-std::int64_t Arg(H h) requires requires { h.value; } { return h.value; }
-inline std::int64_t Arg(const void* p) { return p ? 1 : 0; }
-inline std::int64_t Arg(std::int64_t v) { return v; }
-
 // A rectangle argument, traced as its four values in place (one 0 when null).
 // Output rectangles are plain pointers (0 or 1).
 struct RectArg {
@@ -90,6 +81,7 @@ private:
         values.insert(values.end(), {r.rc->left, r.rc->top, r.rc->right, r.rc->bottom});
     }
 };
+// Records one call; returns the result for `return Traced(...)` convenience.
 std::int64_t Traced(const char* name, const ArgList& args, std::int64_t result);
 
 // For calls that can re-enter the simulation (SendMessageA, UpdateWindow): the

@@ -122,33 +122,33 @@ SIZE_T Size(const Family& f, std::uint32_t h) {
 template <class H>
 H TracedAlloc(const Family& f, UINT flags, SIZE_T bytes) {
     H h(Allocate(f, flags, bytes));
-    Traced(f.alloc, {flags, static_cast<std::int64_t>(bytes)}, h.value);
+    Traced(f.alloc, ArgList(flags, bytes), h.value);
     return h;
 }
 
 template <class H>
 void* TracedLock(const Family& f, H h) {
     void* p = Lock(f, h.value);
-    Traced(f.lock, {Arg(h)}, Arg(p));
+    Traced(f.lock, ArgList(h), p ? 1 : 0);
     return p;
 }
 
 template <class H>
 BOOL TracedUnlock(const Family& f, H h) {
-    return static_cast<BOOL>(Traced(f.unlock, {Arg(h)}, Unlock(f, h.value)));
+    return static_cast<BOOL>(Traced(f.unlock, ArgList(h), Unlock(f, h.value)));
 }
 
 template <class H>
 H TracedFree(const Family& f, H h) {
     H result(Free(f, h.value));
-    Traced(f.free, {Arg(h)}, result.value);
+    Traced(f.free, ArgList(h), result.value);
     return result;
 }
 
 template <class H>
 SIZE_T TracedSize(const Family& f, H h) {
     SIZE_T n = Size(f, h.value);
-    Traced(f.size, {Arg(h)}, static_cast<std::int64_t>(n));
+    Traced(f.size, ArgList(h), static_cast<std::int64_t>(n));
     return n;
 }
 
@@ -171,7 +171,7 @@ UINT WINAPI GlobalFlags(HGLOBAL hMem) {
     // GMEM_INVALID_HANDLE is 0x8000 in Win32.
     UINT flags = 0x8000;
     if (b) flags = (b->locks > 0xFF ? 0xFF : b->locks) | (b->discarded ? GMEM_DISCARDED : 0);
-    return static_cast<UINT>(sim::Traced("GlobalFlags", {sim::Arg(hMem)}, flags));
+    return static_cast<UINT>(sim::Traced(kGlobal.flags, sim::ArgList(hMem), flags));
 }
 
 HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes) { return sim::TracedAlloc<HLOCAL>(kLocal, uFlags, uBytes); }
@@ -180,9 +180,9 @@ BOOL WINAPI LocalUnlock(HLOCAL hMem) { return sim::TracedUnlock(kLocal, hMem); }
 HLOCAL WINAPI LocalFree(HLOCAL hMem) { return sim::TracedFree(kLocal, hMem); }
 SIZE_T WINAPI LocalSize(HLOCAL hMem) { return sim::TracedSize(kLocal, hMem); }
 
-DWORD WINAPI GetLastError() { return static_cast<DWORD>(sim::Traced("GetLastError", {}, sim::LastError())); }
+DWORD WINAPI GetLastError() { return static_cast<DWORD>(sim::Traced("GetLastError", sim::ArgList(), sim::LastError())); }
 
 void WINAPI SetLastError(DWORD dwErrCode) {
     sim::SetError(dwErrCode);
-    sim::Traced("SetLastError", {dwErrCode}, 0);
+    sim::Traced("SetLastError", sim::ArgList(dwErrCode), 0);
 }
