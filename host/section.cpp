@@ -116,10 +116,12 @@ SectionId AddSection(const Image& image, ChunkGeometry geometry, Readiness readi
         image.bits.size() < static_cast<std::size_t>(image.Stride()) * image.height ||
         image.palette.size() > (image.bitsPerPixel == 24 ? 0u : 1u << image.bitsPerPixel))
         return {};
+    // wChunkCount is 16 bits; counted first, so that no geometry makes a
+    // list of billions of chunks only to refuse it.
+    if (ChunkCount(image.width, image.height, image.bitsPerPixel, geometry) > 65535) return {};
     auto s = std::make_unique<Section>();
     s->bitsPerPixel = image.bitsPerPixel;
     s->places = detail::CutIntoChunks(image.width, image.height, image.bitsPerPixel, geometry);
-    if (s->places.size() > 65535) return {};  // wChunkCount is 16 bits
     if (!detail::Build(*s, image)) {
         detail::FreeBlocks(*s);
         return {};

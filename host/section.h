@@ -41,6 +41,10 @@ struct SectionId {
 // its size needs; more colours than its depth; more than 65535 chunks) and
 // when global memory runs out, leaving nothing allocated.
 HOST_SECTION_API SectionId AddSection(const Image& image, ChunkGeometry geometry, Readiness readiness);
+// How many chunks AddSection cuts an image of this size into, counted without
+// cutting, so that a caller can refuse a geometry that makes more than a
+// section holds (65535). 0 for an image without pixels.
+HOST_SECTION_API std::uint64_t ChunkCount(int width, int height, int bitsPerPixel, ChunkGeometry geometry);
 HOST_SECTION_API void RemoveSection(SectionId id);
 // Frees every section and forgets the read-ahead count. Call it before
 // sim::Reset(): the handles it frees belong to the machine they were made on.

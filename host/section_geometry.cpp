@@ -10,14 +10,29 @@ std::size_t ChunkRowBytes(int width, int bitsPerPixel) {
     return ((static_cast<std::size_t>(width) * bitsPerPixel + 31) / 32) * 4;
 }
 
-std::vector<ChunkPlace> CutIntoChunks(int width, int height, int bitsPerPixel, ChunkGeometry geometry) {
-    std::vector<ChunkPlace> places;
-    if (width <= 0 || height <= 0) return places;
+namespace {
+
+struct ChunkSides {
+    int rows = 0;  // scan lines of a full band
+    int cols = 0;  // pixels of a full chunk across
+};
+
+// The chunk sides a geometry gives an image (both sides at least 1).
+ChunkSides SidesOf(int width, int height, int bitsPerPixel, ChunkGeometry geometry) {
     const int rows = geometry.rows > 0 ? std::min(geometry.rows, height) : std::min(64, height);
     // The widest chunk whose padded row still fits: 65,532 bytes hold
     // 524,256 bits, e.g. 21,844 pixels at 24 bits.
     const int widest = static_cast<int>(std::min<std::uint32_t>(65535, kMaxChunkRowBytes * 8 / bitsPerPixel));
     const int cols = geometry.cols > 0 ? std::min(geometry.cols, widest) : std::min(width, widest);
+    return {rows, cols};
+}
+
+}  // namespace
+
+std::vector<ChunkPlace> CutIntoChunks(int width, int height, int bitsPerPixel, ChunkGeometry geometry) {
+    std::vector<ChunkPlace> places;
+    if (width <= 0 || height <= 0) return places;
+    const auto [rows, cols] = SidesOf(width, height, bitsPerPixel, geometry);
     for (int y = 0; y < height; y += rows)
         for (int x = 0; x < width; x += cols)
             places.push_back(ChunkPlace{x, y, std::min(cols, width - x), std::min(rows, height - y)});
@@ -61,3 +76,14 @@ void CopyChunk(const Image& image, const ChunkPlace& place, std::uint8_t* out) {
 }
 
 }  // namespace host::detail
+
+namespace host {
+
+std::uint64_t ChunkCount(int width, int height, int bitsPerPixel, ChunkGeometry geometry) {
+    if (width <= 0 || height <= 0 || bitsPerPixel <= 0) return 0;
+    const auto [rows, cols] = detail::SidesOf(width, height, bitsPerPixel, geometry);
+    const std::uint64_t bands = (static_cast<std::uint64_t>(height) + rows - 1) / rows;
+    return bands * ((static_cast<std::uint64_t>(width) + cols - 1) / cols);
+}
+
+}  // namespace host

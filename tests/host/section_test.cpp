@@ -89,6 +89,7 @@ TEST_F(SectionTest, GeometryCoversTheImageOnceBottomBandFirst) {
         ASSERT_NE(id.hFilter, 0u);
         const CHSectionInfo& info = host::Info(id);
         ASSERT_EQ(info.wChunkCount, c.chunks);
+        EXPECT_EQ(host::ChunkCount(c.width, c.height, c.bits, c.geometry), static_cast<std::uint64_t>(c.chunks));
         std::vector<int> covered(static_cast<std::size_t>(c.width) * c.height, 0);
         int widest = 0, lastY = -1, lastRight = 0;
         for (int i = 0; i < info.wChunkCount; ++i) {
@@ -293,6 +294,9 @@ TEST_F(SectionTest, UnusableImagesAndFailedAllocationsMakeNoSection) {
     const host::Image* unusable[] = {&twoBits, &shortBits, &longPalette, &empty};
     for (const host::Image* img : unusable)
         EXPECT_EQ(host::AddSection(*img, {}, Readiness::AllAtOnce).hFilter, 0u);
+    // 300 x 300 chunks of one pixel: more than the 16-bit chunk count holds.
+    EXPECT_EQ(host::ChunkCount(300, 300, 1, {1, 1}), 90000u);
+    EXPECT_EQ(host::AddSection(host_test::PatternImage(300, 300, 1), {1, 1}, Readiness::AllAtOnce).hFilter, 0u);
     // Every allocation of a section, failing in turn, leaves nothing behind.
     for (int n = 1;; ++n) {
         sim::FailNth(sim::Fn::GlobalAlloc, n);

@@ -1,25 +1,12 @@
 #include "tools/view/source.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 #include "tools/view/failure.h"
 #include "tools/view/sample.h"
 
 namespace view {
-namespace {
-
-// How many chunks the host will cut the image into: bands of rows, each cut
-// across the width where a row would be longer than a chunk row may be.
-long long PlannedChunks(const host::Image& image, const host::ChunkGeometry& g) {
-    constexpr long long kMaxChunkRowBytes = 65532;
-    const long long widest = std::min<long long>(65535, kMaxChunkRowBytes * 8 / image.bitsPerPixel);
-    const long long cols = std::min<long long>(g.cols > 0 ? g.cols : image.width, widest);
-    const long long rows = std::min(g.rows, image.height);
-    return ((image.height + rows - 1) / rows) * ((image.width + cols - 1) / cols);
-}
-
-}  // namespace
 
 host::Image LoadImage(const Options& o) {
     if (o.image.empty()) return SampleImage();
@@ -39,7 +26,7 @@ host::Image LoadImage(const Options& o) {
 // The section of the image, refused when its chunks would not fit the
 // host's 16-bit chunk count.
 host::SectionId MakeSection(const Session& s, host::Readiness readiness) {
-    const long long chunks = PlannedChunks(s.image, s.geometry);
+    const std::uint64_t chunks = host::ChunkCount(s.image.width, s.image.height, s.image.bitsPerPixel, s.geometry);
     if (chunks > 65535)
         BadUsage("--chunk-rows/--chunk-cols: chunks of " + std::to_string(s.geometry.rows) + " rows" +
                  (s.geometry.cols > 0 ? " by " + std::to_string(s.geometry.cols) + " pixels" : "") + " cut " +
