@@ -1,6 +1,7 @@
 // The tile store as ingestion fills it: the budget of eight bitmaps, tile
 // placement for each rotation, the invalidated pass rectangle, and host
 // records that say more than the table has room for.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,27 @@ TEST_F(ShowTilesTest, ReadyCountAboveTheChunkCountTakesInOnlyTheChunks) {
     EXPECT_EQ(w.View().wTileCount, 0);
     EXPECT_FALSE(w.View().hTileTable);
     EXPECT_TRUE(w.View().dwFlags & DEF_READY);
+}
+
+// A chunk table shorter than its count says is read only as far as it goes.
+TEST_F(ShowTilesTest, ChunkTableShorterThanItsCountIsReadOnlyAsFarAsItGoes) {
+    host::ViewHost& v = TwelveChunks(host::Readiness::AllAtOnce);
+    CHSectionInfo& info = host::Info(v.Section());
+    const HGLOBAL hFull = info.hChunkTable;
+    const HGLOBAL hShort = GlobalAlloc(GMEM_MOVEABLE, 5 * sizeof(CHChunkInfo));
+    ASSERT_TRUE(hShort);
+    std::memcpy(GlobalLock(hShort), GlobalLock(hFull), 5 * sizeof(CHChunkInfo));
+    GlobalUnlock(hShort);
+    GlobalUnlock(hFull);
+    info.hChunkTable = hShort;
+
+    v.Open();
+    EXPECT_EQ(v.View().wTileCount, 5);
+    EXPECT_EQ(BitmapMask(v.View()), "11111");
+    v.Close();
+    EXPECT_TRUE(NothingLive(sim::Caller::Engine));
+    info.hChunkTable = hFull;
+    GlobalFree(hShort);
 }
 
 // Without a tile table a pass takes nothing in; the next pass tries again.
