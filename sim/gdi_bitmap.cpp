@@ -8,9 +8,6 @@
 namespace sim::gdi {
 namespace {
 
-// Rows of Win32's device bitmap bits: padded to 2 bytes.
-std::int64_t DdbStride(int width, int bits) { return (std::int64_t{width} * bits + 15) / 16 * 2; }
-
 // A new bitmap of w x h in a format, black, or null (misuse recorded) when
 // the size is unusable.
 std::unique_ptr<Bitmap> NewBitmap(const char* function, int w, int h, PixelFormat format) {
@@ -185,7 +182,7 @@ int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBi
         h.biPlanes = 1;
         h.biBitCount = static_cast<WORD>(BitsOf(s.format));
         h.biCompression = BI_RGB;
-        h.biSizeImage = static_cast<DWORD>((std::int64_t{s.width} * h.biBitCount + 31) / 32 * 4 * s.height);
+        h.biSizeImage = static_cast<DWORD>(DibStride(s.width, h.biBitCount) * s.height);
         return done(s.height);
     }
     auto layout = ReadLayout("GetDIBits", &h);

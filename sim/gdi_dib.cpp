@@ -30,7 +30,7 @@ std::optional<DibLayout> ReadLayout(const char* function, const BITMAPINFOHEADER
     if (height > 0x7FFFFFFF) return refuse("DIB height out of range");
     d.height = static_cast<int>(height);
     d.bits = h->biBitCount;
-    d.stride = (std::int64_t{d.width} * d.bits + 31) / 32 * 4;
+    d.stride = DibStride(d.width, d.bits);
     if (CheckedBytes(d.stride, d.height) < 0) return refuse("DIB too large");
     if (d.bits <= 8) {
         int full = 1 << d.bits;

@@ -26,6 +26,9 @@ struct DibLayout {
     int MemoryRow(int pictureRow) const { return bottomUp ? height - 1 - pictureRow : pictureRow; }
 };
 
+// Bytes a DIB row holds: padded to 4.
+inline std::int64_t DibStride(int width, int bits) { return (std::int64_t{width} * bits + 31) / 32 * 4; }
+
 // DIB_RGB_COLORS or DIB_PAL_COLORS; anything else is refused (misuse).
 bool CheckUsage(const char* function, UINT usage);
 

@@ -69,6 +69,9 @@ struct Brush : Object {
     COLORREF color = 0;
 };
 
+// Bytes a row of Win32's device bitmap bits: padded to 2.
+inline std::int64_t DdbStride(int width, int bits) { return (std::int64_t{width} * bits + 15) / 16 * 2; }
+
 // A device-dependent bitmap. Bytes() counts what Windows keeps for one: rows
 // of the device format padded to 2 bytes (1, 8 or 24 bits a pixel).
 struct Bitmap : Object {

@@ -96,8 +96,7 @@ Surface* MemoryDc::Target() {
 }
 
 std::int64_t Bitmap::Bytes() const {
-    std::int64_t rowBits = std::int64_t{surface.width} * BitsOf(surface.format);
-    return (rowBits + 15) / 16 * 2 * surface.height;
+    return DdbStride(surface.width, BitsOf(surface.format)) * surface.height;
 }
 
 std::string Bitmap::Describe() const {
