@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/reference_show.h"
 #include "tests/viewer/viewer_fixture.h"
 
 namespace viewer_test {
@@ -37,16 +38,16 @@ TEST_P(Pictures, WindowShowsTheImageTurnedAtTheTopLeft) {
         ASSERT_TRUE(read.ok) << read.error;
         shown = read.image;
     }
-    // The palette device shows 24-bit colours through the cube; a colour
-    // table small enough for the free system-palette entries shows exactly.
-    if (c.palette256 && c.bitsPerPixel == 24) shown = CubeColors(shown);
 
     std::vector<std::string> args{file, "--window", std::to_string(c.clientWidth) + "x" + std::to_string(c.clientHeight),
                                   "--rotate", std::to_string(c.rotate)};
     if (c.palette256) args.insert(args.end(), {"--device", "pal256"});
     args.insert(args.end(), c.extra.begin(), c.extra.end());
 
-    const sim::Image expected = ExpectedWindow(Turned(shown, c.rotate), c.clientWidth, c.clientHeight, 0, 0, kGrey);
+    // The palette device shows 24-bit colours through the cube; a colour
+    // table small enough for the free system-palette entries shows exactly.
+    const auto reference = c.palette256 ? testing_support::ExpectedPaletteWindow : ExpectedWindow;
+    const sim::Image expected = reference(Turned(shown, c.rotate), c.clientWidth, c.clientHeight, 0, 0, kGrey);
     EXPECT_TRUE(SameImage(expected, Show(args)));
 }
 

@@ -163,12 +163,6 @@ std::vector<std::uint8_t> EncodeJpeg(const host::Image& image) {
     return bytes;
 }
 
-host::Image CubeColors(host::Image image) {
-    // Row padding is zero and stays zero.
-    for (std::uint8_t& v : image.bits) v = static_cast<std::uint8_t>(51 * ((v + 26) / 51));
-    return image;
-}
-
 sim::Image Crop(const sim::Image& picture, int left, int top, int right, int bottom) {
     sim::Image part;
     part.width = right - left;

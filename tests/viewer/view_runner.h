@@ -45,8 +45,6 @@ std::vector<std::uint8_t> ReadFile(const std::string& path);
 std::vector<std::uint8_t> EncodePng(const host::Image& image);
 std::vector<std::uint8_t> EncodeJpeg(const host::Image& image);
 
-// A 24-bit image as the palette device shows it: each channel on the cube's step of 51.
-host::Image CubeColors(host::Image image);
 // The part of a picture inside (left, top)-(right, bottom), which must lie within it.
 sim::Image Crop(const sim::Image& picture, int left, int top, int right, int bottom);
 
