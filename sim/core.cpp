@@ -281,14 +281,11 @@ bool ShouldFail(Fn fn) {
     Fault& f = s.faults[static_cast<int>(fn)];
     if (f.failing) return true;  // persistent, already fired
     if (f.remaining < 0) return false;
-    if (f.remaining == 0 && (f.persistent || !f.failing)) {
-        s.fired = true;
-        f.remaining = -1;
-        f.failing = f.persistent;
-        return true;
-    }
-    if (f.remaining > 0) --f.remaining;
-    return false;
+    if (f.remaining-- > 0) return false;
+    // This is the armed call; remaining is -1 now, so a single fault fires once.
+    s.fired = true;
+    f.failing = f.persistent;
+    return true;
 }
 
 }  // namespace sim
