@@ -115,10 +115,4 @@ std::vector<int> ParseKeys(const std::string& what, const std::string& list) {
     return codes;
 }
 
-std::string KeyName(int code) {
-    for (const KeyEntry& key : kKeys)
-        if (key.code == code) return key.name;
-    return std::to_string(code);
-}
-
 }  // namespace view

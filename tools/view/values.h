@@ -35,7 +35,4 @@ int ParseInt(const std::string& what, const std::string& text, int min, int max)
 int ParseKey(const std::string& what, const std::string& name);
 std::vector<int> ParseKeys(const std::string& what, const std::string& list);  // separated by spaces or commas
 
-// The name of a virtual-key code that ParseKey accepts, for messages.
-std::string KeyName(int code);
-
 }  // namespace view
