@@ -123,31 +123,32 @@ std::vector<Object*> AllObjects() {
     return all;
 }
 
-Live LiveObjects(Kind kind) {
+namespace {
+
+// The count and bytes of the live objects that keep() picks.
+template <class Keep>
+Live Tally(Keep keep) {
     Live live;
     for (auto& [h, o] : S().objects)
-        if (o->kind == kind) {
+        if (keep(*o)) {
             ++live.count;
             live.bytes += o->Bytes();
         }
     return live;
+}
+
+}  // namespace
+
+Live LiveObjects(Kind kind) {
+    return Tally([&](const Object& o) { return o.kind == kind; });
 }
 
 Live LiveObjects(Kind kind, Caller owner) {
-    Live live;
-    for (auto& [h, o] : S().objects)
-        if (o->kind == kind && o->owner == owner) {
-            ++live.count;
-            live.bytes += o->Bytes();
-        }
-    return live;
+    return Tally([&](const Object& o) { return o.kind == kind && o.owner == owner; });
 }
 
 std::int64_t BytesHeld(Caller owner) {
-    std::int64_t bytes = 0;
-    for (auto& [h, o] : S().objects)
-        if (o->owner == owner) bytes += o->Bytes();
-    return bytes;
+    return Tally([&](const Object& o) { return o.owner == owner; }).bytes;
 }
 
 std::string DescribeLive(Caller owner) {
