@@ -5,6 +5,7 @@
 
 #include "host/image.h"
 #include "test_images.h"
+#include "tests/support/fixture.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST(BmpReader, RoundTripsEveryDepthInBothRowOrders) {
         for (bool topDown : {false, true})
             for (auto [w, h] : {std::pair{13, 7}, std::pair{1, 1}, std::pair{33, 2}}) {
                 SCOPED_TRACE(testing::Message() << bits << " bits " << w << "x" << h << (topDown ? " top-down" : ""));
-                const host::Image img = host_test::PatternImage(w, h, bits, static_cast<std::uint32_t>(w * bits));
+                const host::Image img = testing_support::RandomImage(w, h, bits, static_cast<std::uint32_t>(w * bits));
                 const host::ReadResult r = ReadExact(host::EncodeBmp(img, topDown));
                 ASSERT_TRUE(r.ok) << r.error;
                 ExpectSame(img, r.image);
@@ -76,7 +77,7 @@ TEST(BmpReader, TopDownAndBottomUpFilesGiveTheSamePicture) {
 }
 
 TEST(BmpReader, GarbageInRowPaddingIsDropped) {
-    host::Image img = host_test::PatternImage(5, 3, 1);
+    host::Image img = testing_support::RandomImage(5, 3, 1, 1);
     Bytes f = host::EncodeBmp(img);
     const std::size_t pixels = f.size() - 3 * 4;
     for (std::size_t i = pixels; i < f.size(); ++i) f[i] |= 0x07;  // the unused low bits and the padding
@@ -87,7 +88,7 @@ TEST(BmpReader, GarbageInRowPaddingIsDropped) {
 }
 
 TEST(BmpReader, MalformedFilesGiveAClearError) {
-    const Bytes good = host::EncodeBmp(host_test::PatternImage(13, 7, 4));  // 16-entry table
+    const Bytes good = host::EncodeBmp(testing_support::RandomImage(13, 7, 4, 1));  // 16-entry table
     constexpr std::size_t kInfo = 14;
     struct Case {
         const char* name;
@@ -149,9 +150,9 @@ TEST(BmpReader, MalformedFilesGiveAClearError) {
 }
 
 TEST(BmpReader, ShortColourTableIsKeptAndIndicesPastItShowBlack) {
-    host::Image img = host_test::PatternImage(4, 1, 8);
-    img.palette.resize(3);
-    for (int x = 0; x < 4; ++x) host_test::SetPixel(img, x, 0, static_cast<std::uint32_t>(x * 100));
+    host::Image img = testing_support::RandomImage(4, 1, 8, 1, 3);
+    // One row of 8-bit pixels: its bytes are the indices.
+    for (int x = 0; x < 4; ++x) img.bits[x] = static_cast<std::uint8_t>(x * 100);
     const host::ReadResult r = ReadExact(host::EncodeBmp(img));
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.image.palette.size(), 3u);

@@ -8,6 +8,7 @@
 
 #include "host/image.h"
 #include "test_images.h"
+#include "tests/support/fixture.h"
 
 namespace {
 
@@ -70,9 +71,9 @@ TEST(DamagedFiles, ReadersStayInsideTheFileAndGiveWholeImagesOrErrors) {
         const char* name;
         Bytes file;
     } files[] = {
-        {"bmp 8", host::EncodeBmp(host_test::PatternImage(13, 7, 8))},
-        {"bmp 1 top-down", host::EncodeBmp(host_test::PatternImage(13, 7, 1), true)},
-        {"bmp 24", host::EncodeBmp(host_test::PatternImage(5, 3, 24))},
+        {"bmp 8", host::EncodeBmp(testing_support::RandomImage(13, 7, 8, 1))},
+        {"bmp 1 top-down", host::EncodeBmp(testing_support::RandomImage(13, 7, 1, 1), true)},
+        {"bmp 24", host::EncodeBmp(testing_support::RandomImage(5, 3, 24, 1))},
         {"png palette interlaced", host_test::EncodePng(png)},
         {"jpeg", host_test::EncodeJpeg(17, 9, 3, jpegSamples)},
     };

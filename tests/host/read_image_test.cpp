@@ -6,13 +6,14 @@
 
 #include "host/image.h"
 #include "test_images.h"
+#include "tests/support/fixture.h"
 
 namespace {
 
 TEST(ReadImageFile, ChoosesTheReaderBySignature) {
     const auto dir = std::filesystem::temp_directory_path() / ("tessera-host-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    const host::Image img = host_test::PatternImage(9, 4, 8);
+    const host::Image img = testing_support::RandomImage(9, 4, 8, 1);
     const auto bmp = host::EncodeBmp(img);
     {
         std::ofstream(dir / "a.bmp", std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()),

@@ -6,6 +6,7 @@
 #include "host/section.h"
 #include "sim/sim.h"
 #include "test_images.h"
+#include "tests/support/fixture.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST_F(SectionTest, GeometryCoversTheImageOnceBottomBandFirst) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.bits << ", rows "
                                         << c.geometry.rows << " cols " << c.geometry.cols);
-        const SectionId id = host::AddSection(host_test::PatternImage(c.width, c.height, c.bits), c.geometry,
+        const SectionId id = host::AddSection(testing_support::RandomImage(c.width, c.height, c.bits, 1), c.geometry,
                                               Readiness::AllAtOnce);
         ASSERT_NE(id.hFilter, 0u);
         const CHSectionInfo& info = host::Info(id);
@@ -116,7 +117,7 @@ TEST_F(SectionTest, GeometryCoversTheImageOnceBottomBandFirst) {
 }
 
 TEST_F(SectionTest, RecordsSitAtTheirOffsets) {
-    host::Image img = host_test::PatternImage(13, 7, 4);
+    host::Image img = testing_support::RandomImage(13, 7, 4, 1);
     const SectionId id = host::AddSection(img, {3, 8}, Readiness::AllAtOnce);
     const void* info = CHLockSectionInfo(id.hFilter, id.wSection);
     ASSERT_NE(info, nullptr);
@@ -151,7 +152,7 @@ TEST_F(SectionTest, RecordsSitAtTheirOffsets) {
 TEST_F(SectionTest, ChunksHoldTheImageRowsWithJunkPadding) {
     for (int bits : {1, 4, 8, 24}) {
         SCOPED_TRACE(testing::Message() << bits << " bits");
-        const host::Image img = host_test::PatternImage(13, 7, bits, static_cast<std::uint32_t>(bits));
+        const host::Image img = testing_support::RandomImage(13, 7, bits, static_cast<std::uint32_t>(bits));
         // Chunks 5 wide start inside a byte at 1 and 4 bits.
         const SectionId id = host::AddSection(img, {3, 5}, Readiness::AllAtOnce);
         for (int i = 0; i < host::Info(id).wChunkCount; ++i) {
@@ -172,7 +173,7 @@ TEST_F(SectionTest, ChunksHoldTheImageRowsWithJunkPadding) {
 }
 
 TEST_F(SectionTest, TakenChunksAreFreshCopiesAndGotOnesStayTheLibrarys) {
-    const host::Image img = host_test::PatternImage(16, 4, 8);
+    const host::Image img = testing_support::RandomImage(16, 4, 8, 1);
     const SectionId id = host::AddSection(img, {}, Readiness::AllAtOnce);
     const int held = sim::LiveObjects(sim::Kind::Global, sim::Caller::Host).count;
 
@@ -203,12 +204,12 @@ TEST_F(SectionTest, TakenChunksAreFreshCopiesAndGotOnesStayTheLibrarys) {
 }
 
 TEST_F(SectionTest, ChunksBecomeReadyOneAtATimeAndFinishWithTheLast) {
-    const SectionId all = host::AddSection(host_test::PatternImage(10, 10, 8), {4, 0}, Readiness::AllAtOnce);
+    const SectionId all = host::AddSection(testing_support::RandomImage(10, 10, 8, 1), {4, 0}, Readiness::AllAtOnce);
     EXPECT_EQ(host::Info(all).wChunksReady, 3);
     EXPECT_TRUE(host::Finished(all));
     EXPECT_FALSE(host::ReadAhead(all));
 
-    const SectionId one = host::AddSection(host_test::PatternImage(10, 10, 8), {4, 0}, Readiness::OneAtATime);
+    const SectionId one = host::AddSection(testing_support::RandomImage(10, 10, 8, 1), {4, 0}, Readiness::OneAtATime);
     EXPECT_EQ(host::Info(one).wChunksReady, 0);
     EXPECT_FALSE(host::Finished(one));
     EXPECT_TRUE(host::ReadAhead(one));
@@ -221,7 +222,7 @@ TEST_F(SectionTest, ChunksBecomeReadyOneAtATimeAndFinishWithTheLast) {
     EXPECT_FALSE(host::ReadAhead(one));
     EXPECT_EQ(host::Info(one).wChunksReady, 3);
 
-    const SectionId some = host::AddSection(host_test::PatternImage(10, 10, 8), {4, 0}, Readiness::OneAtATime);
+    const SectionId some = host::AddSection(testing_support::RandomImage(10, 10, 8, 1), {4, 0}, Readiness::OneAtATime);
     host::MakeReady(some, 2);
     EXPECT_EQ(host::Info(some).wChunksReady, 2);
     host::MakeReady(some, 99);
@@ -229,7 +230,7 @@ TEST_F(SectionTest, ChunksBecomeReadyOneAtATimeAndFinishWithTheLast) {
 }
 
 TEST_F(SectionTest, ReadAheadRoutineReadsTheViewsSection) {
-    const SectionId id = host::AddSection(host_test::PatternImage(10, 10, 8), {4, 0}, Readiness::OneAtATime);
+    const SectionId id = host::AddSection(testing_support::RandomImage(10, 10, 8, 1), {4, 0}, Readiness::OneAtATime);
     auto view = std::make_unique<DEViewState>();
     std::memset(static_cast<void*>(view.get()), 0, sizeof *view);
     view->hFilter = id.hFilter;
@@ -244,7 +245,7 @@ TEST_F(SectionTest, ReadAheadRoutineReadsTheViewsSection) {
 }
 
 TEST_F(SectionTest, CallsNamingNothingAnswerNull) {
-    const SectionId id = host::AddSection(host_test::PatternImage(10, 10, 8), {4, 0}, Readiness::AllAtOnce);
+    const SectionId id = host::AddSection(testing_support::RandomImage(10, 10, 8, 1), {4, 0}, Readiness::AllAtOnce);
     const auto section = id.wSection;
     EXPECT_EQ(CHLockSectionInfo(id.hFilter + 1, section), nullptr);
     EXPECT_EQ(CHLockSectionInfo(section, static_cast<WORD>(id.hFilter)), nullptr);  // arguments swapped
@@ -259,7 +260,7 @@ TEST_F(SectionTest, CallsNamingNothingAnswerNull) {
 }
 
 TEST_F(SectionTest, FaultKnobsFailOrShortenTheBlocks) {
-    const SectionId id = host::AddSection(host_test::PatternImage(10, 10, 24), {4, 0}, Readiness::AllAtOnce);
+    const SectionId id = host::AddSection(testing_support::RandomImage(10, 10, 24, 1), {4, 0}, Readiness::AllAtOnce);
     host::FaultsOf(id).takeChunkFails = true;
     EXPECT_FALSE(CHTakeChunk(id.wSection, 0, id.hFilter));
     EXPECT_EQ(host::TakeCount(id, 0), 1);
@@ -284,11 +285,11 @@ TEST_F(SectionTest, BailOutsAreRecordedInOrder) {
 }
 
 TEST_F(SectionTest, UnusableImagesAndFailedAllocationsMakeNoSection) {
-    host::Image twoBits = host_test::PatternImage(4, 4, 8);
+    host::Image twoBits = testing_support::RandomImage(4, 4, 8, 1);
     twoBits.bitsPerPixel = 2;
-    host::Image shortBits = host_test::PatternImage(4, 4, 8);
+    host::Image shortBits = testing_support::RandomImage(4, 4, 8, 1);
     shortBits.bits.pop_back();
-    host::Image longPalette = host_test::PatternImage(4, 4, 1);
+    host::Image longPalette = testing_support::RandomImage(4, 4, 1, 1);
     longPalette.palette.resize(3);
     const host::Image empty;
     const host::Image* unusable[] = {&twoBits, &shortBits, &longPalette, &empty};
@@ -296,11 +297,11 @@ TEST_F(SectionTest, UnusableImagesAndFailedAllocationsMakeNoSection) {
         EXPECT_EQ(host::AddSection(*img, {}, Readiness::AllAtOnce).hFilter, 0u);
     // 300 x 300 chunks of one pixel: more than the 16-bit chunk count holds.
     EXPECT_EQ(host::ChunkCount(300, 300, 1, {1, 1}), 90000u);
-    EXPECT_EQ(host::AddSection(host_test::PatternImage(300, 300, 1), {1, 1}, Readiness::AllAtOnce).hFilter, 0u);
+    EXPECT_EQ(host::AddSection(testing_support::RandomImage(300, 300, 1, 1), {1, 1}, Readiness::AllAtOnce).hFilter, 0u);
     // Every allocation of a section, failing in turn, leaves nothing behind.
     for (int n = 1;; ++n) {
         sim::FailNth(sim::Fn::GlobalAlloc, n);
-        const SectionId id = host::AddSection(host_test::PatternImage(10, 10, 8), {4, 0}, Readiness::AllAtOnce);
+        const SectionId id = host::AddSection(testing_support::RandomImage(10, 10, 8, 1), {4, 0}, Readiness::AllAtOnce);
         const bool fired = sim::FaultFired();
         sim::ClearFaults();
         if (!fired) {

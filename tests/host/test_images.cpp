@@ -6,49 +6,9 @@
 
 #include <cstring>
 #include <memory>
-#include <random>
 #include <stdexcept>
 
 namespace host_test {
-
-host::Image PatternImage(int width, int height, int bitsPerPixel, std::uint32_t seed) {
-    host::Image img;
-    img.width = width;
-    img.height = height;
-    img.bitsPerPixel = bitsPerPixel;
-    img.bits.assign(static_cast<std::size_t>(img.Stride()) * height, 0);
-    std::mt19937 rng(seed);
-    if (bitsPerPixel <= 8) {
-        for (int i = 0; i < (1 << bitsPerPixel); ++i)
-            img.palette.push_back(RGBQUAD{static_cast<BYTE>(i * 7), static_cast<BYTE>(255 - i),
-                                          static_cast<BYTE>(i * 13 + 5), 0});
-    }
-    const std::uint32_t mask = bitsPerPixel == 24 ? 0xFFFFFF : (1u << bitsPerPixel) - 1;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) SetPixel(img, x, y, rng() & mask);
-    return img;
-}
-
-void SetPixel(host::Image& img, int x, int y, std::uint32_t v) {
-    std::uint8_t* row = img.bits.data() + static_cast<std::size_t>(img.height - 1 - y) * img.Stride();
-    switch (img.bitsPerPixel) {
-    case 1: {
-        const int shift = 7 - x % 8;
-        row[x / 8] = static_cast<std::uint8_t>((row[x / 8] & ~(1 << shift)) | ((v & 1) << shift));
-        break;
-    }
-    case 4: {
-        const int shift = x % 2 ? 0 : 4;
-        row[x / 2] = static_cast<std::uint8_t>((row[x / 2] & ~(0xF << shift)) | ((v & 0xF) << shift));
-        break;
-    }
-    case 8: row[x] = static_cast<std::uint8_t>(v); break;
-    default:
-        row[3 * x] = static_cast<std::uint8_t>(v);
-        row[3 * x + 1] = static_cast<std::uint8_t>(v >> 8);
-        row[3 * x + 2] = static_cast<std::uint8_t>(v >> 16);
-    }
-}
 
 namespace {
 void PngWrite(png_structp png, png_bytep data, std::size_t n) {

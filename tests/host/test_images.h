@@ -1,5 +1,5 @@
-// Small deterministic images and encoders for the host's tests: the files a
-// reader is tried on are written here, never taken from elsewhere.
+// Encoders for the host's tests: the files a reader is tried on are written
+// here, never taken from elsewhere (images come from tests/support).
 #pragma once
 
 #include <cstdint>
@@ -10,13 +10,6 @@
 #include "host/image.h"
 
 namespace host_test {
-
-// Every pixel set from a seeded generator; below 24 bits a palette of all
-// 2^bits distinct colours. Row padding is zero.
-host::Image PatternImage(int width, int height, int bitsPerPixel, std::uint32_t seed = 1);
-
-// Sets pixel (x, y from the top) to an index, or to 0xRRGGBB at 24 bits.
-void SetPixel(host::Image& image, int x, int y, std::uint32_t value);
 
 // A PNG written by libpng. rows: top row first, in PNG's own packing
 // (samples of `depth` bits, big-endian at 16).

@@ -5,6 +5,7 @@
 #include "host/view_host.h"
 #include "sim/sim.h"
 #include "test_images.h"
+#include "tests/support/fixture.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ protected:
         host::ViewOptions options;
         options.clientWidth = 50;
         options.clientHeight = 40;
-        host::ViewHost& v = Make(host_test::PatternImage(300, 200, 8), Readiness::AllAtOnce, options);
+        host::ViewHost& v = Make(testing_support::RandomImage(300, 200, 8, 1), Readiness::AllAtOnce, options);
         v.Open();
         return v;
     }
@@ -48,7 +49,7 @@ protected:
 };
 
 TEST_F(ViewHostTest, FillsTheHostPartAndLeavesTheEnginePartZero) {
-    host::ViewHost& v = Make(host_test::PatternImage(20, 10, 8));
+    host::ViewHost& v = Make(testing_support::RandomImage(20, 10, 8, 1));
     const DEViewState& r = v.View();
     EXPECT_EQ(r.hFilter, v.Section().hFilter);
     EXPECT_EQ(r.wSection, v.Section().wSection);
@@ -67,7 +68,7 @@ TEST_F(ViewHostTest, PaintErasesWithTheBackgroundAndDrawsThroughThePaintDc) {
     options.clientWidth = 48;
     options.clientHeight = 40;
     options.background = RGB(0x10, 0x80, 0xF0);
-    host::ViewHost& v = Make(host_test::PatternImage(30, 20, 24), Readiness::AllAtOnce, options);
+    host::ViewHost& v = Make(testing_support::RandomImage(30, 20, 24, 1), Readiness::AllAtOnce, options);
     v.Open();
     v.Paint();
     const sim::Image shown = sim::Snapshot(v.Window());
@@ -110,7 +111,7 @@ TEST_F(ViewHostTest, TheEnginesOwnScrollRequestsPassUnchanged) {
 }
 
 TEST_F(ViewHostTest, ReadAheadMakesTheViewReadyWithTheLastChunk) {
-    host::ViewHost& v = Make(host_test::PatternImage(20, 50, 4), Readiness::OneAtATime);  // 4 bands
+    host::ViewHost& v = Make(testing_support::RandomImage(20, 50, 4, 1), Readiness::OneAtATime);  // 4 bands
     v.Open();
     EXPECT_FALSE(v.View().dwFlags & DEF_READY);
     v.ReadAhead();
@@ -123,7 +124,7 @@ TEST_F(ViewHostTest, ReadAheadMakesTheViewReadyWithTheLastChunk) {
 }
 
 TEST_F(ViewHostTest, ResizeTellsTheEngineTheNewClientSize) {
-    host::ViewHost& v = Make(host_test::PatternImage(300, 200, 24));
+    host::ViewHost& v = Make(testing_support::RandomImage(300, 200, 24, 1));
     v.Open();
     v.Resize(123, 45);
     EXPECT_EQ(v.View().nClientWidth, 123);
