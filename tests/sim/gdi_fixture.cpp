@@ -93,6 +93,14 @@ std::vector<std::uint8_t> LogPalette(const std::vector<std::uint32_t>& colors, B
     return b;
 }
 
+std::vector<std::uint32_t> Cube() {
+    std::vector<std::uint32_t> c;
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b) c.push_back(static_cast<std::uint32_t>(r * 51 << 16 | g * 51 << 8 | b * 51));
+    return c;
+}
+
 HBITMAP ColorBitmap(int width, int height, const std::function<std::uint32_t(int, int)>& color) {
     int stride = (width * 24 + 15) / 16 * 2;
     std::vector<std::uint8_t> bits(static_cast<std::size_t>(stride) * height, 0);

@@ -29,14 +29,6 @@ std::vector<std::uint32_t> Spread(int n) {
     return c;
 }
 
-std::vector<std::uint32_t> Cube() {
-    std::vector<std::uint32_t> c;
-    for (int r = 0; r < 6; ++r)
-        for (int g = 0; g < 6; ++g)
-            for (int b = 0; b < 6; ++b) c.push_back(static_cast<std::uint32_t>(r * 51 << 16 | g * 51 << 8 | b * 51));
-    return c;
-}
-
 TEST_F(PaletteTest, ForegroundCubeTakesFreeSlotsOnceThenChangesNothing) {
     HDC dc = CreateCompatibleDC(nullptr);
     auto cube = Cube();

@@ -60,11 +60,7 @@ TEST_F(WindowDcTest, CubeIndicesShowTheirColoursOnThePaletteDevice) {
     sim::Reset(sim::Device::Palette256);
     HWND hwnd = Window(4, 1);
     HDC dc = GetDC(hwnd);
-    std::vector<std::uint32_t> cube;
-    for (int r = 0; r < 6; ++r)
-        for (int g = 0; g < 6; ++g)
-            for (int b = 0; b < 6; ++b) cube.push_back(static_cast<std::uint32_t>(r * 51 << 16 | g * 51 << 8 | b * 51));
-    auto lp = LogPalette(cube, PC_NOCOLLAPSE);
+    auto lp = LogPalette(Cube(), PC_NOCOLLAPSE);
     HPALETTE pal = CreatePalette(AsLogPalette(lp));
     SelectPalette(dc, pal, FALSE);
     EXPECT_EQ(RealizePalette(dc), 216u);
