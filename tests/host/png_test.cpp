@@ -161,28 +161,8 @@ TEST(PngReader, AlphaIsCompositedOverTheBackground) {
 
 TEST(PngReader, GreyTransparentLevelShowsTheBackground) {
     PngSpec s = Packed(PNG_COLOR_TYPE_GRAY, 4, 4, 1, [](int x, int, int) { return static_cast<std::uint32_t>(x * 5); });
-    Bytes file;
-    {
-        // tRNS for grey needs png_set_tRNS with a colour; written here directly.
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        png_set_write_fn(
-            png, &file,
-            [](png_structp p, png_bytep d, std::size_t n) {
-                auto* out = static_cast<Bytes*>(png_get_io_ptr(p));
-                out->insert(out->end(), d, d + n);
-            },
-            nullptr);
-        png_set_IHDR(png, info, 4, 1, 4, PNG_COLOR_TYPE_GRAY, 0, 0, 0);
-        png_color_16 trans{};
-        trans.gray = 5;
-        png_set_tRNS(png, info, nullptr, 0, &trans);
-        png_write_info(png, info);
-        png_write_row(png, s.rows[0].data());
-        png_write_end(png, nullptr);
-        png_destroy_write_struct(&png, &info);
-    }
-    const host::ReadResult r = ReadExact(file, 0x123456);
+    s.transparentGrey = 5;
+    const host::ReadResult r = ReadExact(host_test::EncodePng(s), 0x123456);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.image.ColorAt(0, 0), 0u);
     EXPECT_EQ(r.image.ColorAt(1, 0), 0x123456u);

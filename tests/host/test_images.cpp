@@ -34,6 +34,9 @@ std::vector<std::uint8_t> EncodePng(const PngSpec& s) {
     if (!pal.empty()) png_set_PLTE(png, info, pal.data(), static_cast<int>(pal.size()));
     std::vector<png_byte> alpha(s.paletteAlpha.begin(), s.paletteAlpha.end());
     if (!alpha.empty()) png_set_tRNS(png, info, alpha.data(), static_cast<int>(alpha.size()), nullptr);
+    png_color_16 grey{};
+    grey.gray = static_cast<png_uint_16>(s.transparentGrey);
+    if (s.transparentGrey >= 0) png_set_tRNS(png, info, nullptr, 0, &grey);
     png_write_info(png, info);
     std::vector<png_bytep> rows;
     for (const auto& r : s.rows) rows.push_back(const_cast<png_bytep>(r.data()));

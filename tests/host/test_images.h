@@ -22,6 +22,7 @@ struct PngSpec {
     std::vector<std::vector<std::uint8_t>> rows;
     std::vector<std::uint32_t> palette;  // 0xRRGGBB
     std::vector<std::uint8_t> paletteAlpha;  // tRNS of a palette image
+    int transparentGrey = -1;                // tRNS of a grey image: this level; -1: none
 };
 std::vector<std::uint8_t> EncodePng(const PngSpec& spec);
 
