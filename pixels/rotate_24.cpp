@@ -121,11 +121,8 @@ void DETurnAll24(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
         return;
     // Whole pairs of columns and rows, short of the last column (the 8-byte
     // reads); the rest goes through the plain walk.
-    const DWORD dwTiledWidth = (wWidth - 1u) & ~1u, dwTiledHeight = wHeight & ~1u;
-    DETurnSquares<DETurnRows24<Vectors>, 24, kSquare>(lpSrc, lpDst, wWidth, wSrcStride, wDstStride,
-                                                     DESpan{0, dwTiledWidth, 0, dwTiledHeight});
-    DETurnPlain24(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiledWidth, wWidth, 0, wHeight});
-    DETurnPlain24(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{0, dwTiledWidth, dwTiledHeight, wHeight});
+    DETurnBlock<DETurnRows24<Vectors>, DETurnPlain24, 24, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+                                                                   wDstStride, (wWidth - 1u) & ~1u, wHeight & ~1u);
 }
 
 }  // namespace

@@ -249,18 +249,26 @@ void DETurnSquares(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride,
             }
 }
 
-// A whole block: its tiled part (columns below dwTiledWidth, rows in whole
-// tiles) in squares, the rest through the plain walk.
+// A whole block: its tiled part (columns below dwTiledWidth, rows below
+// dwTiledHeight) in squares, the rest through the plain walk.
 typedef void (*DEPlainTurn)(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, WORD wDstStride,
                             DESpan span);
 
+template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DWORD Square>
+void DETurnBlock(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
+                 DWORD dwTiledWidth, DWORD dwTiledHeight)
+{
+    DETurnSquares<Turn, Bits, Square>(lpSrc, lpDst, wWidth, wSrcStride, wDstStride,
+                                      DESpan{0, dwTiledWidth, 0, dwTiledHeight});
+    Plain(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiledWidth, wWidth, 0, wHeight});
+    Plain(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{0, dwTiledWidth, dwTiledHeight, wHeight});
+}
+
+// The same in whole tiles of Columns x Rows pixels.
 template <DETileTurn Tile, DEPlainTurn Plain, DWORD Bits, DWORD Columns, DWORD Rows, DWORD Square>
 void DETurnTiled(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
                  DWORD dwTiledWidth)
 {
-    const DWORD dwTiledHeight = wHeight / Rows * Rows;
-    DETurnSquares<DETurnTiles<Tile, Bits, Columns, Rows>, Bits, Square>(lpSrc, lpDst, wWidth, wSrcStride, wDstStride,
-                                                                        DESpan{0, dwTiledWidth, 0, dwTiledHeight});
-    Plain(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiledWidth, wWidth, 0, wHeight});
-    Plain(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{0, dwTiledWidth, dwTiledHeight, wHeight});
+    DETurnBlock<DETurnTiles<Tile, Bits, Columns, Rows>, Plain, Bits, Square>(
+        lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, dwTiledWidth, wHeight / Rows * Rows);
 }
