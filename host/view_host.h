@@ -44,6 +44,7 @@ public:
     HWND HorzScroll() const { return hscroll_; }
     HWND VertScroll() const { return vscroll_; }
     SectionId Section() const { return section_; }
+    bool IsOpen() const { return open_; }  // opened and not closed since
 
     // DEProc straight, as the host would call it.
     LRESULT Engine(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);

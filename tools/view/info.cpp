@@ -56,7 +56,7 @@ void PrintInfo(std::ostream& out, Session& s) {
         << (sim::ScreenDevice() == sim::Device::Palette256 ? "256-colour palette device" : "true-colour device")
         << "\n";
 
-    if (!s.open) {
+    if (!viewHost.IsOpen()) {
         out << "view      closed\n";
         return;
     }

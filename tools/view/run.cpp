@@ -54,7 +54,6 @@ struct Runner {
             InvalidateRect(Host().Window(), nullptr, TRUE);
         }
         Host().Open();
-        s.open = true;
     }
     void operator()(const step::Ready& r) { host::MakeReady(s.section, r.count < 0 ? ChunkCount(s) : r.count); }
     void operator()(const step::ReadAhead& r) {
@@ -86,10 +85,7 @@ struct Runner {
         WritePng(sn.file.empty() ? s.options.out : sn.file, sim::Snapshot(Host().Window()));
     }
     void operator()(const step::Render& r) { WritePng(r.spec.file, Render(Host(), r.spec)); }
-    void operator()(const step::Close&) {
-        Host().Close();
-        s.open = false;
-    }
+    void operator()(const step::Close&) { Host().Close(); }
     void operator()(const step::Info&) { PrintInfo(std::cout, s); }
 };
 
@@ -127,7 +123,7 @@ void Run(const Options& options) {
             throw Failure(f.code, options.script + ":" + std::to_string(planned.line) + ": " + f.what());
         }
     }
-    if (s.open) runner(step::Close{});
+    if (s.viewHost->IsOpen()) runner(step::Close{});
     s.viewHost->Engine(DEM_DEINITENGINE);
     if (!options.trace.empty()) WriteTrace(options.trace);
     const Health health = CheckHealth();

@@ -1,5 +1,5 @@
 // One run of the viewer: the image, its section in the host library, the
-// view window with its record, and whether the display is open.
+// view window with its record.
 #pragma once
 
 #include <memory>
@@ -19,7 +19,6 @@ struct Session {
     host::ChunkGeometry geometry;
     host::SectionId section;
     std::unique_ptr<host::ViewHost> viewHost;
-    bool open = false;
 };
 
 }  // namespace view
