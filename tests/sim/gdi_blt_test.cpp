@@ -167,19 +167,13 @@ TEST_F(BltTest, InjectedFaultFailsOnceAndDrawsNothing) {
     EXPECT_TRUE(SamePicture(Picture(2, 2, Coord), sim::SnapshotBitmap(dst)));
 }
 
-}  // namespace
-}  // namespace gdi_test
-
-namespace gdi_test {
-namespace {
-
 // On a palette device an explicit RGB text or background colour is matched
 // to the nearest static colour, whatever logical palette the DC holds; only
 // a palette-relative value (PALETTERGB) is matched within that palette.
 TEST_F(BltTest, MonoIntoPaletteDeviceUsesStaticColoursUnlessPaletteRelative) {
     sim::Reset(sim::Device::Palette256);
     const std::vector<std::uint8_t> logPal = LogPalette({0x800000, 0xFFFF00}, PC_NOCOLLAPSE);
-    HPALETTE pal = CreatePalette(reinterpret_cast<const LOGPALETTE*>(logPal.data()));
+    HPALETTE pal = CreatePalette(AsLogPalette(logPal));
     HBITMAP mono = MonoBitmap(2, 1, [](int x, int) { return x == 1; });
     HBITMAP color = CreateBitmap(2, 1, 1, 8, nullptr);  // the palette screen's own depth
     HDC dst = DcWith(color);
