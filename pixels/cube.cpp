@@ -7,18 +7,11 @@ WORD awCubeLevel36[256];
 
 // The cube's level values: level L shows as 51 L in each channel.
 #define DE_CUBE_STEP 51
-// The first channel value of level 1; the steps follow every 51 from here.
-#define DE_CUBE_FIRST_STEP 25
 
 void DEBuildCubeTables()
 {
-    WORD wLevel = 0;
-    int nNextStep = DE_CUBE_FIRST_STEP;
     for (int v = 0; v < 256; v++) {
-        if (v == nNextStep) {
-            wLevel++;
-            nNextStep += DE_CUBE_STEP;
-        }
+        WORD wLevel = static_cast<WORD>((v + 26) / DE_CUBE_STEP);
         awCubeLevel[v] = wLevel;
         awCubeLevel6[v] = static_cast<WORD>(6 * wLevel);
         awCubeLevel36[v] = static_cast<WORD>(36 * wLevel);
