@@ -1,7 +1,8 @@
 // The 1-bit quarter turn: 8 x 8 bit-block transposes, eight source bytes
 // (one from each row of a band) giving eight whole destination bytes. The
 // plain walk does one block at a time; the tiles (squares of rotate_impl.h)
-// do 64 at once and write each destination row's share in one store.
+// do 64 at once (128 in vector lanes) and write each destination row's share
+// in one store.
 #include "pixels/rotate.h"
 #include "pixels/rotate_impl.h"
 

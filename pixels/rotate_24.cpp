@@ -1,12 +1,12 @@
 // The 24-bit quarter turn; a pixel moves as its three bytes in stored order.
 //
 // Squares (rotate_impl.h) are walked four source rows at a time along the
-// square's columns, two columns per step: one 8-byte read per row takes two
-// pixels, and each destination row gets two rows' pixels in one 8-byte
-// write. Each write's top 2 bytes are the next pair's, overwritten when that
-// pair is written. The 8-byte reads take 2 bytes past the second pixel, so
-// the walk never takes a row's last pixel, which the plain walk turns with
-// the other edges.
+// square's columns, two columns per step (four in vector lanes): one 8-byte
+// read per row takes two pixels, and each destination row gets two rows'
+// pixels in one 8-byte write. Each write's top 2 bytes are the next pair's,
+// overwritten when that pair is written. The 8-byte reads take 2 bytes past
+// the second pixel, so the walk never takes a row's last pixel, which the
+// plain walk turns with the other edges.
 #include "pixels/rotate.h"
 #include "pixels/rotate_impl.h"
 
