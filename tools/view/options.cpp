@@ -8,7 +8,6 @@ namespace view {
 namespace {
 
 constexpr int kMaxChunkSide = 65535;  // the host's chunk records are 16-bit
-constexpr int kMaxRenderScale = 64;
 
 // The raw text of every valued option: parsed by the shared value parsers
 // after CLI11 has matched them, so that the command line and the script

@@ -70,7 +70,7 @@ step::Render ParseRender(const Line& line) {
         } else if (w == "rect" && hasValue) {
             r.spec.rect = ParseRect(line.where + ": render rect", line.words[++i]);
         } else if (w == "scale" && hasValue) {
-            r.spec.scale = ParseInt(line.where + ": render scale", line.words[++i], 1, 64);
+            r.spec.scale = ParseInt(line.where + ": render scale", line.words[++i], 1, kMaxRenderScale);
         } else {
             line.Fail("render: expected 'rect L,T,R,B', 'scale N' or 'only', got '" + w + "'");
         }

@@ -11,6 +11,9 @@
 
 namespace view {
 
+// The largest output pixels per image pixel a render may ask for.
+inline constexpr int kMaxRenderScale = 64;
+
 struct RenderSpec {
     std::string file;         // the PNG to write
     std::optional<Rect> rect; // stored-image coordinates; none: the extent the engine reports
