@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <vector>
 
 #include "sim/sim.h"
+#include "tests/sim/gdi_fixture.h"
 
 namespace {
 
@@ -54,20 +54,10 @@ protected:
 
     // Draws the pattern over the whole client through a DC from GetDC.
     void DrawPattern() {
-        const int stride = (kW * 3 + 3) & ~3;
-        std::vector<std::uint8_t> bits(static_cast<std::size_t>(stride) * kH);
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) {
-                std::uint8_t* p = &bits[static_cast<std::size_t>(kH - 1 - y) * stride + x * 3];  // bottom-up
-                const std::uint32_t c = Pattern(x, y);
-                p[0] = c & 0xFF;
-                p[1] = (c >> 8) & 0xFF;
-                p[2] = (c >> 16) & 0xFF;
-            }
-        BITMAPINFO bmi{};
-        bmi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), kW, kH, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+        const gdi_test::Dib dib = gdi_test::MakeDib(kW, kH, 24, false, {}, Pattern);
         HDC hdc = GetDC(hwnd_);
-        ASSERT_EQ(StretchDIBits(hdc, 0, 0, kW, kH, 0, 0, kW, kH, bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY), kH);
+        ASSERT_EQ(StretchDIBits(hdc, 0, 0, kW, kH, 0, 0, kW, kH, dib.bits.data(), dib.Info(), DIB_RGB_COLORS, SRCCOPY),
+                  kH);
         ReleaseDC(hwnd_, hdc);
         const sim::Image shown = sim::Snapshot(hwnd_);
         ASSERT_EQ(shown.At(kW - 1, kH - 1), Pattern(kW - 1, kH - 1)) << "the pattern did not reach the window";
@@ -76,12 +66,7 @@ protected:
     // Compares the window with expected(x, y), naming the first pixel that differs.
     template <class F>
     void ExpectWindow(F expected, const char* what) {
-        const sim::Image shown = sim::Snapshot(hwnd_);
-        ASSERT_EQ(shown.width, kW);
-        ASSERT_EQ(shown.height, kH);
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x)
-                ASSERT_EQ(shown.At(x, y), expected(x, y)) << what << ": pixel " << x << "," << y;
+        EXPECT_TRUE(gdi_test::SamePicture(gdi_test::Picture(kW, kH, expected), sim::Snapshot(hwnd_))) << what;
     }
 
     HWND hwnd_;
