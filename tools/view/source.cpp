@@ -1,7 +1,6 @@
 #include "tools/view/source.h"
 
 #include <cstdint>
-#include <filesystem>
 
 #include "tools/view/failure.h"
 #include "tools/view/sample.h"
@@ -10,8 +9,6 @@ namespace view {
 
 host::Image LoadImage(const Options& o) {
     if (o.image.empty()) return SampleImage();
-    std::error_code ignored;
-    if (std::filesystem::is_directory(o.image, ignored)) Failed(o.image + ": is a folder, not an image file");
     // PNG transparency is shown over the window's own background.
     host::ReadResult read;
     try {
