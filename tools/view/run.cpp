@@ -22,10 +22,9 @@ COLORREF ToColorRef(std::uint32_t rgb) {
     return RGB(static_cast<BYTE>(rgb >> 16), static_cast<BYTE>(rgb >> 8), static_cast<BYTE>(rgb));
 }
 
-// What a host does once after loading the engine: set it up and check that
-// it expects the record this host allocates.
+// What a host does once after loading the engine: check that it expects the
+// record this host allocates (the view host has set the engine up).
 void StartEngine(host::ViewHost& viewHost) {
-    viewHost.Engine(DEM_INITENGINE);
     const LRESULT size = viewHost.Engine(DEM_GETINFO, 3);
     const LRESULT engineOffset = viewHost.Engine(DEM_GETINFO, 2);
     if (size != DE_VIEW_RECORD_SIZE || engineOffset != DE_ENGINE_PART_OFFSET)
