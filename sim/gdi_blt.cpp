@@ -51,11 +51,14 @@ BOOL Stretch(const char* name, const ArgList& args, HDC hdcDest, int xd, int yd,
     auto ysteps = AxisSteps(dy, SpanY(*src, ys, hs), target->height, source->height);
     bool same = source->format == target->format;
     auto convert = Converter(*src, source->format, *dst, target->format);
-    if (source != target) {
+    auto run = [&](auto read) {
         if (same)  // the common case, kept free of the conversion's indirect call
-            Transfer(*dst, *target, xsteps, ysteps, *op, [&](int x, int y) { return source->At(x, y); });
+            Transfer(*dst, *target, xsteps, ysteps, *op, read);
         else
-            Transfer(*dst, *target, xsteps, ysteps, *op, [&](int x, int y) { return convert(source->At(x, y)); });
+            Transfer(*dst, *target, xsteps, ysteps, *op, [&](int x, int y) { return convert(read(x, y)); });
+    };
+    if (source != target) {
+        run([&](int x, int y) { return source->At(x, y); });
         return done(TRUE);
     }
     // Onto itself: read from a copy of the part read, so that every pixel is
@@ -68,10 +71,7 @@ BOOL Stretch(const char* name, const ArgList& args, HDC hdcDest, int xd, int yd,
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) copy.At(x - x0, y - y0) = source->At(x, y);
     }
-    if (same)
-        Transfer(*dst, *target, xsteps, ysteps, *op, [&](int x, int y) { return copy.At(x - x0, y - y0); });
-    else
-        Transfer(*dst, *target, xsteps, ysteps, *op, [&](int x, int y) { return convert(copy.At(x - x0, y - y0)); });
+    run([&](int x, int y) { return copy.At(x - x0, y - y0); });
     return done(TRUE);
 }
 
