@@ -6,10 +6,6 @@
 
 namespace host::detail {
 
-std::size_t ChunkRowBytes(int width, int bitsPerPixel) {
-    return ((static_cast<std::size_t>(width) * bitsPerPixel + 31) / 32) * 4;
-}
-
 namespace {
 
 struct ChunkSides {

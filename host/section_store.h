@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/image_limits.h"
 #include "host/section.h"
 
 namespace host::detail {
@@ -30,7 +31,11 @@ struct ChunkPlace {
 // (and never with a row above kMaxChunkRowBytes).
 std::vector<ChunkPlace> CutIntoChunks(int width, int height, int bitsPerPixel, ChunkGeometry geometry);
 
-std::size_t ChunkRowBytes(int width, int bitsPerPixel);
+// A chunk row's padded length; no chunk row is above kMaxChunkRowBytes, so
+// it fits any size_t.
+inline std::size_t ChunkRowBytes(int width, int bitsPerPixel) {
+    return static_cast<std::size_t>(RowBytes(static_cast<std::uint64_t>(width), bitsPerPixel));
+}
 
 // Writes the chunk's rows, bottom row first, with padding bytes and the
 // spare bits of a last partial byte set to kJunk's bits.
