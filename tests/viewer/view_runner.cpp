@@ -13,6 +13,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/picture.h"
+
 extern char** environ;
 
 namespace viewer_test {
@@ -102,23 +104,6 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
     return {text.begin(), text.end()};
 }
 
-namespace {
-
-std::vector<std::uint8_t> RgbRows(const host::Image& image) {
-    std::vector<std::uint8_t> rgb;
-    rgb.reserve(static_cast<std::size_t>(image.width) * image.height * 3);
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            const std::uint32_t c = image.ColorAt(x, y);
-            rgb.insert(rgb.end(), {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
-                                   static_cast<std::uint8_t>(c)});
-        }
-    }
-    return rgb;
-}
-
-}  // namespace
-
 std::vector<std::uint8_t> EncodePng(const host::Image& image) {
     png_image png;
     std::memset(&png, 0, sizeof png);
@@ -126,7 +111,7 @@ std::vector<std::uint8_t> EncodePng(const host::Image& image) {
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGB;
-    const std::vector<std::uint8_t> rgb = RgbRows(image);
+    const std::vector<std::uint8_t> rgb = host::PictureOf(image).rgb;
     png_alloc_size_t size = 0;
     png_image_write_to_memory(&png, nullptr, &size, 0, rgb.data(), 0, nullptr);
     std::vector<std::uint8_t> bytes(size);
@@ -151,7 +136,7 @@ std::vector<std::uint8_t> EncodeJpeg(const host::Image& image) {
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 100, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
-    std::vector<std::uint8_t> rgb = RgbRows(image);
+    std::vector<std::uint8_t> rgb = host::PictureOf(image).rgb;
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = rgb.data() + static_cast<std::size_t>(cinfo.next_scanline) * image.width * 3;
         jpeg_write_scanlines(&cinfo, &row, 1);

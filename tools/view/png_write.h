@@ -3,15 +3,11 @@
 
 #include <string>
 
-#include "host/image.h"
 #include "sim/sim.h"
 
 namespace view {
 
 // Throws a Failed Failure naming the file and libpng's reason.
 void WritePng(const std::string& path, const sim::Image& picture);
-
-// A host image's colours as a picture (palette images through their palette).
-sim::Image PictureOf(const host::Image& image);
 
 }  // namespace view

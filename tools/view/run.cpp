@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "host/picture.h"
 #include "tools/view/failure.h"
 #include "tools/view/health.h"
 #include "tools/view/info.h"
@@ -98,7 +99,7 @@ void WriteTrace(const std::string& path) {
 
 void Run(const Options& options) {
     if (!options.saveSample.empty()) {
-        WritePng(options.saveSample, PictureOf(SampleImage()));
+        WritePng(options.saveSample, host::PictureOf(SampleImage()));
         return;
     }
     // The plan first: a bad script stops the run before anything is read.
