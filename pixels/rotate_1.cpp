@@ -127,18 +127,15 @@ void DETurnPlain1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, 
 
 void DERotate1Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    if (DEStridesHold(wWidth, wHeight, 1, wSrcStride, wDstStride))
-        DETurnTiled<DETurnTile1Words, DETurnPlain1, 1, 64, 64, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
-                                                                       wDstStride, wWidth & ~63u);
+    DETurnTiled<DETurnTile1Words, DETurnPlain1, 1, 64, 64, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+                                                                    wDstStride);
 }
 
 void DERotate1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    if (!DEStridesHold(wWidth, wHeight, 1, wSrcStride, wDstStride))
-        return;
 #if DE_ROTATE_SSE2
     DETurnTiled<DETurnTile1Vectors, DETurnPlain1, 1, 128, 64, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
-                                                                      wDstStride, wWidth & ~127u);
+                                                                       wDstStride);
 #else
     DERotate1Portable(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 #endif

@@ -69,20 +69,17 @@ void DETurnPlain4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, 
 
 void DERotate4Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    if (DEStridesHold(wWidth, wHeight, 4, wSrcStride, wDstStride))
-        DETurnTiled<DETurnTile4Words, DETurnPlain4, 4, 32, 16, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
-                                                                       wDstStride, wWidth & ~31u);
+    DETurnTiled<DETurnTile4Words, DETurnPlain4, 4, 32, 16, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+                                                                    wDstStride);
 }
 
 void DERotate4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    if (!DEStridesHold(wWidth, wHeight, 4, wSrcStride, wDstStride))
-        return;
 #if DE_ROTATE_SSE2
     // Tiles take whole source bytes and row pairs: an odd last column or
     // row goes through the plain walk with the other edges.
     DETurnTiled<DETurnTile4Vectors, DETurnPlain4, 4, 32, 16, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
-                                                                     wDstStride, wWidth & ~31u);
+                                                                      wDstStride);
 #else
     DERotate4Portable(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 #endif

@@ -41,18 +41,15 @@ void DETurnPlain8(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, 
 
 void DERotate8Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    if (DEStridesHold(wWidth, wHeight, 8, wSrcStride, wDstStride))
-        DETurnTiled<DETurnTile8Words, DETurnPlain8, 8, 16, 8, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
-                                                                      wDstStride, wWidth & ~15u);
+    DETurnTiled<DETurnTile8Words, DETurnPlain8, 8, 16, 8, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+                                                                   wDstStride);
 }
 
 void DERotate8(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    if (!DEStridesHold(wWidth, wHeight, 8, wSrcStride, wDstStride))
-        return;
 #if DE_ROTATE_SSE2
     DETurnTiled<DETurnTile8Vectors, DETurnPlain8, 8, 16, 8, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
-                                                                    wDstStride, wWidth & ~15u);
+                                                                     wDstStride);
 #else
     DERotate8Portable(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 #endif

@@ -264,11 +264,12 @@ void DETurnBlock(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
     Plain(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{0, dwTiledWidth, dwTiledHeight, wHeight});
 }
 
-// The same in whole tiles of Columns x Rows pixels.
+// A whole kernel in tiles of Columns x Rows pixels; a block its strides do
+// not hold is left alone.
 template <DETileTurn Tile, DEPlainTurn Plain, DWORD Bits, DWORD Columns, DWORD Rows, DWORD Square>
-void DETurnTiled(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
-                 DWORD dwTiledWidth)
+void DETurnTiled(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    DETurnBlock<DETurnTiles<Tile, Bits, Columns, Rows>, Plain, Bits, Square>(
-        lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, dwTiledWidth, wHeight / Rows * Rows);
+    if (DEStridesHold(wWidth, wHeight, Bits, wSrcStride, wDstStride))
+        DETurnBlock<DETurnTiles<Tile, Bits, Columns, Rows>, Plain, Bits, Square>(
+            lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, wWidth / Columns * Columns, wHeight / Rows * Rows);
 }
