@@ -2,6 +2,7 @@
 // field is checked against the file's length before it is used, so a
 // malformed file gives a message and never a read past its end.
 #include <cstring>
+#include <new>
 
 #include "host/image.h"
 #include "host/image_limits.h"
@@ -90,7 +91,12 @@ ReadResult ReadBmp(std::span<const std::uint8_t> data) {
             img.palette[i] = RGBQUAD{q[0], q[1], q[2], 0};
         }
     }
-    img.bits.resize(stride * height);
+    // Up to 1 GiB: a refusal is a message, as in the other readers.
+    try {
+        img.bits.resize(stride * height);
+    } catch (const std::bad_alloc&) {
+        return Fail("out of memory reading the BMP");
+    }
     const std::uint8_t* src = p + pixelOffset;
     for (std::uint64_t row = 0; row < height; ++row) {
         // The image is kept bottom-up whatever the file's order.
