@@ -63,7 +63,7 @@ inline void DEStoreWord(BYTE* p, DEWord q)
     std::memcpy(p, &q, sizeof q);
 }
 
-// Exchanges the bytes of a selected by m, shifted down by s, with those of b.
+// Exchanges the bits of a selected by m << s with those of b selected by m.
 #define DE_SWAP_BITS(a, b, s, m)                    \
     do {                                            \
         DEWord t_ = (((a) >> (s)) ^ (b)) & (m);     \
@@ -138,8 +138,7 @@ inline __m128i DELoadVector(const BYTE* p)
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-// DE_SWAP_BITS in both 64-bit lanes: the bits of a selected by m << S change
-// places with those of b selected by m.
+// DE_SWAP_BITS in both 64-bit lanes.
 template <int S>
 inline void DESwapLanes(__m128i& a, __m128i& b, __m128i m)
 {
