@@ -8,6 +8,7 @@
 #include "engine/size.h"
 #include "ingest/tiles.h"
 #include "pixels/cube.h"
+#include "pixels/kernels.h"
 #include "pixels/rotate.h"
 
 // The cube index of the pixel whose blue, green and red bytes are b, g and r;
@@ -122,3 +123,11 @@ void DEReduceChunkToCube(HDC hdc, const BYTE* lpBits, DEViewState* view, DETile*
     lpHeader->biBitCount = 24;
     lpHeader->biClrUsed = dwClrUsed;
 }
+
+#if DE_KERNELS_SSE2
+void DEReduceRowSse2(const BYTE* lpSrc, const BYTE* lpNext, BYTE* lpScratch, BYTE* lpDst, WORD wWidth,
+                     WORD wStride24)
+{
+    DEReduceRowToCube(lpSrc, lpNext, lpScratch, lpDst, wWidth, wStride24);
+}
+#endif
