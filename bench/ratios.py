@@ -43,11 +43,13 @@ def main(argv):
                                  + (f" x{c['num_sharing']}" if c.get("num_sharing", 0) > 1 else "")
                                  for c in caches))
     fastest = {}
+    units = {}
     for entry in report["benchmarks"]:
         if entry.get("run_type") != "iteration":
             continue
         name = base_name(entry["run_name"])
         fastest[name] = min(fastest.get(name, float("inf")), entry["real_time"])
+        units[name] = entry.get("time_unit", "ns")
 
     for name, time in fastest.items():
         kind, case = name.split("/", 1)
@@ -55,7 +57,9 @@ def main(argv):
             continue
         reference = fastest.get("memcpy/" + case)
         if reference:
-            print(f"{kind:14} {case:22} {time / reference:6.2f} x memcpy   ({time:9.1f} us, memcpy {reference:9.1f} us)")
+            unit = units[name]
+            print(f"{kind:16} {case:22} {time / reference:6.2f} x memcpy   "
+                  f"({time:9.1f} {unit}, memcpy {reference:9.1f} {unit})")
 
 
 if __name__ == "__main__":

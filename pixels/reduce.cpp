@@ -103,9 +103,10 @@ void DEReduceChunkToCube(HDC hdc, const BYTE* lpBits, DEViewState* view, DETile*
         return;
     }
 
+    const DEReduceRowKernel lpfnRow = DEActiveKernels()->lpfnReduceRow;
     for (DWORD y = 0; y < wHeight; ++y) {
         const BYTE* lpRow = lpBits + y * s24;
-        DEReduceRowToCube(lpRow, y + 1 < wHeight ? lpRow + s24 : nullptr, lpScratch, lpIndex + y * s8, wWidth, s24);
+        lpfnRow(lpRow, y + 1 < wHeight ? lpRow + s24 : nullptr, lpScratch, lpIndex + y * s8, wWidth, s24);
     }
 
     GlobalUnlock(hIndex);
@@ -124,10 +125,3 @@ void DEReduceChunkToCube(HDC hdc, const BYTE* lpBits, DEViewState* view, DETile*
     lpHeader->biClrUsed = dwClrUsed;
 }
 
-#if DE_KERNELS_SSE2
-void DEReduceRowSse2(const BYTE* lpSrc, const BYTE* lpNext, BYTE* lpScratch, BYTE* lpDst, WORD wWidth,
-                     WORD wStride24)
-{
-    DEReduceRowToCube(lpSrc, lpNext, lpScratch, lpDst, wWidth, wStride24);
-}
-#endif
