@@ -111,6 +111,10 @@ const char* const kPathNames[DE_PATH_COUNT] = {"portable", "sse2", "avx2"};
 
 int Register()
 {
+    // Which path DERotateQuarter and the reduction take here, for the report.
+    for (int path = 0; path < DE_PATH_COUNT; ++path)
+        if (DEKernelsOf(static_cast<DEKernelPath>(path)) == DEActiveKernels())
+            benchmark::AddCustomContext("tessera_path", kPathNames[path]);
     for (const Shape& s : kShapes) {
         const std::string name = CaseName(s);
         // Every timed run is cold; a chunk's run is short, so it takes more of them.
