@@ -122,8 +122,14 @@ host::Image CoordinateImage(int width, int height) {
 
 void EngineTest::SetUp() { UseDevice(sim::Device::TrueColor); }
 
-void EngineTest::TearDown() {
+void EngineTest::TearDown() { EndMachine(); }
+
+void EngineTest::EndMachine() {
+    // The host frees its sections first: a chunk, chunk table or colour
+    // block that the engine locked and never unlocked is then freed while
+    // locked, which the misuse record shows.
     view_.reset();
+    host::RemoveAllSections();
     if (!expectMisuse_) {
         std::string list;
         for (const std::string& m : sim::Misuse()) list += "\n  " + m;
@@ -132,10 +138,9 @@ void EngineTest::TearDown() {
 }
 
 void EngineTest::UseDevice(sim::Device device) {
-    // Sections of an earlier test hold blocks of the old machine: free them
-    // while it still exists, so that the new one starts with nothing misused.
-    view_.reset();
-    host::RemoveAllSections();
+    // Sections of an earlier machine hold its blocks: free them while it
+    // still exists, and look at what it recorded before it is forgotten.
+    EndMachine();
     sim::Reset(device);
     host::ClearBailOuts();
     sim::ClearTrace();

@@ -31,6 +31,10 @@ protected:
     void SetUp() override;
     void TearDown() override;  // fails on misuse the test did not expect
 
+    // Drops the view and the host's sections, then fails on misuse the test
+    // did not expect (a block the engine left locked shows once freed).
+    void EndMachine();
+
     // A new machine on the given device (also clears sections).
     void UseDevice(sim::Device device);
     // A section of the image and a view host for it.
