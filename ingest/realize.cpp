@@ -124,12 +124,16 @@ void DEBitmapFromBits(DEViewState* view, HDC hdc, DETile* tile, HGLOBAL hBits)
     tile->hBitmap = nullptr;
     const void* lpBits = GlobalLock(hBits);
     if (lpBits) {
-        if (view->wBitsPerPixel == 1) {
-            // Monochrome: black and white by colour, whatever the device.
+        if (view->wBitsPerPixel == 1 && !(view->dwFlags & DEF_COLOR1)) {
+            // Monochrome: black and white by colour, whatever the device. A
+            // bitmap whose bits could not all be set would show wrong pixels:
+            // it counts as not made.
             tile->hBitmap = CreateBitmap(tile->cx, tile->cy, 1, 1, nullptr);
-            if (tile->hBitmap)
-                SetDIBits(hdc, tile->hBitmap, 0, static_cast<UINT>(tile->cy), lpBits, view->lpDisplayBmi,
-                          view->wColorUse);
+            if (tile->hBitmap && SetDIBits(hdc, tile->hBitmap, 0, static_cast<UINT>(tile->cy), lpBits,
+                                           view->lpDisplayBmi, view->wColorUse) < tile->cy) {
+                DeleteObject(tile->hBitmap);
+                tile->hBitmap = nullptr;
+            }
         } else {
             tile->hBitmap = CreateDIBitmap(hdc, view->lpDisplayBmih, CBM_INIT, lpBits, view->lpDisplayBmi,
                                            view->wColorUse);
