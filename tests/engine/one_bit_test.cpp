@@ -12,14 +12,10 @@
 
 namespace {
 
-using testing_support::BitmapMask;
-using testing_support::EngineTest;
-using testing_support::ExpectedPaletteWindow;
-using testing_support::ExpectedWindow;
-using testing_support::NothingLive;
-using testing_support::RandomImage;
-using testing_support::SameImage;
-using testing_support::Turned;
+namespace ts = testing_support;
+using ts::ExpectedWindow;
+using ts::NothingLive;
+using ts::SameImage;
 
 constexpr std::uint32_t kBackground = 0x808080;
 
@@ -40,14 +36,14 @@ const TwoColours kPairs[] = {
 // 13 x 23 in chunks of 8 x 8: tiles 8 and 5 wide, 8 and 7 high, so that
 // turned rows end inside a byte.
 host::Image TwoColourImage(const TwoColours& pair) {
-    host::Image image = RandomImage(13, 23, 1, 61);
+    host::Image image = ts::RandomImage(13, 23, 1, 61);
     image.palette = {pair.c0, pair.c1};
     return image;
 }
 
 std::string DeviceName(sim::Device d) { return d == sim::Device::Palette256 ? "palette device" : "true colour"; }
 
-class OneBitTest : public EngineTest {};
+class OneBitTest : public ts::EngineTest {};
 
 TEST_F(OneBitTest, TilesShowTheImagesColoursInEveryRotationOnBothDevices) {
     for (const TwoColours& pair : kPairs) {
@@ -65,9 +61,9 @@ TEST_F(OneBitTest, TilesShowTheImagesColoursInEveryRotationOnBothDevices) {
                 InvalidateRect(v.Window(), nullptr, TRUE);
                 v.Paint();
 
-                const host::Image turned = Turned(image, rotation);
+                const host::Image turned = ts::Turned(image, rotation);
                 const sim::Image expected = device == sim::Device::Palette256
-                                                ? ExpectedPaletteWindow(turned, 640, 480, 0, 0, kBackground)
+                                                ? ts::ExpectedPaletteWindow(turned, 640, 480, 0, 0, kBackground)
                                                 : ExpectedWindow(turned, 640, 480, 0, 0, kBackground);
                 EXPECT_TRUE(SameImage(expected, sim::Snapshot(v.Window())));
                 // Black and white keep the monochrome bitmaps; other colours never make one.
@@ -136,7 +132,7 @@ TEST_F(OneBitTest, MonochromeBitmapWhoseBitsCannotBeSetIsNotKept) {
         sim::FailNth(sim::Fn::SetDIBits, c.nth, c.persistent);
         v.Open();
         EXPECT_TRUE(sim::FaultFired());
-        EXPECT_EQ(BitmapMask(v.View()), c.afterOpen);
+        EXPECT_EQ(ts::BitmapMask(v.View()), c.afterOpen);
         EXPECT_EQ(sim::LiveObjects(sim::Kind::Bitmap, sim::Caller::Engine).count,
                   std::count(c.afterOpen, c.afterOpen + 3, '1'))
             << "the bitmap whose bits were not set is deleted";
