@@ -52,7 +52,7 @@ TEST(HalfTurn1, EqualsTwoQuarterTurnsOverRandomPadding)
     EXPECT_TRUE(SamePixels(ReferenceTurn(ReferenceTurn(wide)), turned));
 }
 
-// The row the issue names: 13 pixels, 1100101000111, becomes 1110001010011.
+// 13 pixels, 1100101000111, become 1110001010011 (the row Wine shifted by its pad).
 TEST(HalfTurn1, MirrorsAThirteenPixelRowWithoutItsPadding)
 {
     Block row(13, 1, 1);
