@@ -117,6 +117,8 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
     auto done = [&](HGDIOBJ result) { return HGDIOBJ(static_cast<std::uint32_t>(Traced("SelectObject", args, result.value))); };
     Dc* dc = FindDc("SelectObject", hdc);
     if (!dc) return done(nullptr);
+    // A refused selection leaves the DC as it was.
+    if (ShouldFail(Fn::SelectObject)) return done(nullptr);
     Object* o = IsStock(h.value) ? Stock(h.value) : Find(h.value);
     if (!o) {
         RecordBadHandle("SelectObject", h.value);
