@@ -54,7 +54,7 @@ TEST_F(ShowLifecycleTest, OpenSetsTheFieldsAndResetScaleTheDisplaySize) {
     EXPECT_EQ(view.wTileCount, 0);
     EXPECT_EQ(view.nScrollX, 0);
     EXPECT_EQ(view.dwFlags, static_cast<DWORD>(DEF_OPEN));  // only the mark of an open record
-    EXPECT_EQ(view.wDevColors, 0);
+    EXPECT_EQ(view.wDevColors, 0xFFFF) << "NUMCOLORS -1 of a 32-bit screen, kept in 16 bits";
     EXPECT_EQ(view.nClientWidth, 300);
     EXPECT_EQ(view.nClientHeight, 200);
     EXPECT_EQ(view.wDisplayWidth, 0);

@@ -22,8 +22,7 @@ using testing_support::Turned;
 
 constexpr std::uint32_t kBackground = 0x808080;
 
-// A two-colour image whose colours lie far from the black/white threshold,
-// so the monochrome tiles show the nearest colour unambiguously.
+// A two-colour image that is not black and white: its tiles show its colours.
 host::Image OneBitImage(int width, int height) {
     host::Image image = RandomImage(width, height, 1, 11);
     image.palette = {RGBQUAD{60, 30, 20, 0}, RGBQUAD{200, 220, 230, 0}};
