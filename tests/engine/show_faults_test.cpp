@@ -20,10 +20,6 @@ using testing_support::NothingLive;
 using testing_support::RandomImage;
 using testing_support::Turned;
 
-// A failed SetDIBits leaves the tile without a bitmap once the bitmap-making
-// code treats it as the failure it is; until that mend is on this branch the
-// sweep checks leaks and misuse for that kind, not the pixels.
-constexpr bool kSetDIBitsMended = false;
 
 class ShowFaultsTest : public EngineTest {
 protected:
@@ -125,26 +121,32 @@ constexpr std::uint32_t kBackground = 0x808080;
 constexpr std::uint32_t kWhite = 0xFFFFFF;  // an output DC starts white
 constexpr int kClient = 24;                 // smaller than the image on both axes
 
+// The depths: 1 bit in black and white (monochrome tiles) and in two
+// colours (colour tiles), 4, 8 and 24 bits.
+struct SweepDepth {
+    int bits;
+    bool blackAndWhite;
+};
+
 // 40 x 48 in twelve chunks, split in two across the width: more tiles than
-// bitmaps, seams both ways. 1 bit in black and white, 8 bits in 236 colours,
-// so that the palette device shows every depth in its own colours.
-host::Image SweepImage(int bits) {
-    host::Image image = RandomImage(40, 48, bits, 31, bits == 8 ? 236 : 0);
-    if (bits == 1) image.palette = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
+// bitmaps, seams both ways. 8 bits in 236 colours, so that the palette
+// device shows every depth in its own colours.
+host::Image SweepImage(SweepDepth depth) {
+    host::Image image = RandomImage(40, 48, depth.bits, 31, depth.bits == 8 ? 236 : 0);
+    if (depth.blackAndWhite) image.palette = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
     return image;
 }
 
-using SweepParam = std::tuple<sim::Device, int>;
+using SweepParam = std::tuple<sim::Device, SweepDepth>;
 
 class FaultSweepTest : public EngineTest, public ::testing::WithParamInterface<SweepParam> {
 protected:
     sim::Device Device() const { return std::get<0>(GetParam()); }
-    int Bits() const { return std::get<1>(GetParam()); }
+    int Bits() const { return std::get<1>(GetParam()).bits; }
 
     // One run; false when no fault fired.
     bool Run(Scenario scenario, sim::Fn fn, int nth) {
         UseDevice(Device());
-        fn_ = fn;
         host::ViewHost& v = MakeView(image_, {8, 20}, host::Readiness::OneAtATime, {kClient, kClient});
         // The test's own DCs come before the fault is armed, so that it counts the engine's calls.
         output_ = sim::CreateOutputDC(image_.width, image_.height);
@@ -168,7 +170,7 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        image_ = SweepImage(Bits());
+        image_ = SweepImage(std::get<1>(GetParam()));
     }
 
 private:
@@ -307,7 +309,6 @@ private:
 
     // Every pixel as expected, or `blank` where a failure left it undrawn.
     void ExpectRightOr(const sim::Image& expected, const sim::Image& actual, std::uint32_t blank, const char* what) {
-        if (fn_ == sim::Fn::SetDIBits && !kSetDIBitsMended) return;
         const bool exact = !sim::FaultFired();
         for (int y = 0; y < actual.height; ++y) {
             for (int x = 0; x < actual.width; ++x) {
@@ -323,7 +324,6 @@ private:
     host::Image image_;
     HDC output_ = nullptr;
     HDC windowDc_ = nullptr;
-    sim::Fn fn_ = sim::Fn::GlobalAlloc;
 };
 
 TEST_P(FaultSweepTest, EveryCallThatCanFailFailsInTurn) {
@@ -340,13 +340,16 @@ TEST_P(FaultSweepTest, EveryCallThatCanFailFailsInTurn) {
 }
 
 std::string SweepName(const ::testing::TestParamInfo<SweepParam>& info) {
+    const SweepDepth depth = std::get<1>(info.param);
     return std::string(std::get<0>(info.param) == sim::Device::TrueColor ? "TrueColor" : "Palette256") + "_" +
-           std::to_string(std::get<1>(info.param)) + "bit";
+           std::to_string(depth.bits) + "bit" + (depth.bits == 1 && !depth.blackAndWhite ? "Colour" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDepthOnBothDevices, FaultSweepTest,
                          ::testing::Combine(::testing::Values(sim::Device::TrueColor, sim::Device::Palette256),
-                                            ::testing::Values(1, 4, 8, 24)),
+                                            ::testing::Values(SweepDepth{1, true}, SweepDepth{1, false},
+                                                              SweepDepth{4, false}, SweepDepth{8, false},
+                                                              SweepDepth{24, false})),
                          SweepName);
 
 }  // namespace
