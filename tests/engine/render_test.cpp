@@ -474,6 +474,28 @@ TEST_F(RenderTest, BadHostDataIsNotRead) {
         ExpectNothingHeld();
     }
     {
+        // The count says 3, the block holds 2 records: chunk 2 is not read.
+        SCOPED_TRACE("chunk table shorter than its count");
+        host::ViewHost& v = MakeView(image, {20, 0});
+        CHSectionInfo& info = host::Info(v.Section());
+        const HGLOBAL hFull = info.hChunkTable;
+        const HGLOBAL hShort = GlobalAlloc(GMEM_MOVEABLE, 2 * sizeof(CHChunkInfo));
+        ASSERT_TRUE(hShort);
+        std::memcpy(GlobalLock(hShort), GlobalLock(hFull), 2 * sizeof(CHChunkInfo));
+        GlobalUnlock(hShort);
+        GlobalUnlock(hFull);
+        info.hChunkTable = hShort;
+        OutputDc out(100, 60);
+        sim::ClearTrace();
+
+        Render(v, out.dc, {0, 0, 100, 60}, true);
+
+        EXPECT_EQ(DrawnPieces(), (std::vector<Piece>{{0, 40, 100, 20, 0, 0, 100, 20}, {0, 20, 100, 20, 0, 0, 100, 20}}));
+        ExpectNothingHeld();
+        info.hChunkTable = hFull;
+        GlobalFree(hShort);
+    }
+    {
         SCOPED_TRACE("null rectangle");
         host::ViewHost& v = MakeView(image, {20, 0});
         OutputDc out(100, 60);
