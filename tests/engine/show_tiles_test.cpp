@@ -1,7 +1,6 @@
 // The tile store as ingestion fills it: the budget of eight bitmaps, tile
 // placement for each rotation, the invalidated pass rectangle, and host
 // records that say more than the table has room for.
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -172,22 +171,13 @@ TEST_F(ShowTilesTest, ReadyCountAboveTheChunkCountTakesInOnlyTheChunks) {
 // A chunk table shorter than its count says is read only as far as it goes.
 TEST_F(ShowTilesTest, ChunkTableShorterThanItsCountIsReadOnlyAsFarAsItGoes) {
     host::ViewHost& v = TwelveChunks(host::Readiness::AllAtOnce);
-    CHSectionInfo& info = host::Info(v.Section());
-    const HGLOBAL hFull = info.hChunkTable;
-    const HGLOBAL hShort = GlobalAlloc(GMEM_MOVEABLE, 5 * sizeof(CHChunkInfo));
-    ASSERT_TRUE(hShort);
-    std::memcpy(GlobalLock(hShort), GlobalLock(hFull), 5 * sizeof(CHChunkInfo));
-    GlobalUnlock(hShort);
-    GlobalUnlock(hFull);
-    info.hChunkTable = hShort;
+    const testing_support::ShortChunkTable table(v.Section(), 5);
 
     v.Open();
     EXPECT_EQ(v.View().wTileCount, 5);
     EXPECT_EQ(BitmapMask(v.View()), "11111");
     v.Close();
     EXPECT_TRUE(NothingLive(sim::Caller::Engine));
-    info.hChunkTable = hFull;
-    GlobalFree(hShort);
 }
 
 // Without a tile table a pass takes nothing in; the next pass tries again.
