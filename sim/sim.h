@@ -108,12 +108,23 @@ enum class Fn {
     StretchBlt,
     StretchDIBits,
     SetDIBits,
+    GlobalLock,
+    SelectObject,
+    GetDC,
+    // The host library's calls: the host on this machine consults the same
+    // counts (ShouldFail below) and answers with null, as when it has nothing.
+    CHTakeChunk,
+    CHLockSectionInfo,
+    CHGetChunk,
 };
 
 // The nth call of fn from now on (1 is the next) fails; with persistent, so
 // does every later one. A failing call returns what Win32 returns on failure
 // and is traced with that result.
 void FailNth(Fn fn, int nth, bool persistent = false);
+// Counts a call of fn and says whether it must fail now; for code that
+// simulates a call of its own on this machine (the host library).
+bool ShouldFail(Fn fn);
 void ClearFaults();
 // Calls of fn since Reset(), and whether an armed fault has fired.
 int CallCount(Fn fn);

@@ -48,8 +48,8 @@ protected:
 
 // The image as the true-colour window would show it at 1:1 with its top-left
 // corner at (left, top) of a client area of the given size, background
-// elsewhere (background as 0xRRGGBB, the form sim::Image::At gives). 1-bit
-// images show black and white (nearest by colour).
+// elsewhere (background as 0xRRGGBB, the form sim::Image::At gives). Every
+// depth shows its own colours.
 sim::Image ExpectedWindow(const host::Image& image, int clientWidth, int clientHeight, int left, int top,
                           std::uint32_t background);
 
