@@ -1,0 +1,1 @@
+# The Windows test programs (GoogleTest under Wine).
