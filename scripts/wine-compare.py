@@ -27,6 +27,10 @@ from dataclasses import dataclass, field
 
 from PIL import Image
 
+# How far a colour read back from Wine's 8-bit screen lies from the colour
+# drawn, at most, per channel.
+READ_BACK_CELL = 64
+
 SCREENS = {"24": ("1024x768x24", "true"), "8": ("1024x768x8", "pal256")}
 
 # A scenario: a name, the image (a key of make_images), tessera-view's
@@ -139,20 +143,32 @@ def compare(expected, actual, exact):
         i = next(i for i in range(0, len(pa), 3) if pa[i:i + 3] != pb[i:i + 3]) // 3
         return (f"{n} pixels differ, first at ({i % w}, {i // w}): "
                 f"{pa[3 * i:3 * i + 3].hex()} against {pb[3 * i:3 * i + 3].hex()}")
+    # Placement: each colour of tessera-view's picture always meets the same
+    # colour in Wine's. The reverse holds up to Wine's read-back table, which
+    # gives one colour for cube colours in the same cell of it: the colours
+    # one Wine colour meets must all lie within that cell (64 a channel).
     forward, backward = {}, {}
     bad = 0
     first = None
     for i in range(0, len(pa), 3):
         ca, cb = pa[i:i + 3], pb[i:i + 3]
-        if forward.setdefault(ca, cb) != cb or backward.setdefault(cb, ca) != ca:
+        seen = forward.setdefault(ca, cb)
+        backward.setdefault(cb, set()).add(ca)
+        if seen != cb:
             bad += 1
             if first is None:
-                first = (i // 3, ca, cb)
+                first = (i // 3, ca, cb, f"that colour meets {seen.hex()} elsewhere")
+    for cb, cas in backward.items():
+        far = [ca for ca in cas if max(abs(x - y) for x, y in zip(ca, cb)) > READ_BACK_CELL]
+        if far and first is None:
+            at = next(i for i in range(0, len(pa), 3) if pa[i:i + 3] == far[0] and pb[i:i + 3] == cb) // 3
+            first = (at, far[0], cb, f"{cb.hex()} also stands for {len(cas) - 1} other colour(s)")
+        bad += len(far)
     if not bad:
         return None
-    i, ca, cb = first
-    return (f"{bad} pixels break the placement, first at ({i % w}, {i // w}): "
-            f"{ca.hex()} against {cb.hex()} (that colour meets {forward[ca].hex()} elsewhere)")
+    i, ca, cb, why = first
+    return (f"{bad} pixels or colours break the placement, first at ({i % w}, {i // w}): "
+            f"{ca.hex()} against {cb.hex()} ({why})")
 
 
 class Screen:

@@ -82,6 +82,8 @@ void Convert(const RawOptions& raw, Options& o) {
 
 std::optional<Options> ParseCommandLine(int argc, char** argv) {
     CLI::App app("", "winview");
+    // Paths under Wine begin with '/', which CLI11 on Windows would take for "/option".
+    app.allow_windows_style_options(false);
     Options options;
     RawOptions raw;
     Describe(app, options, raw);
