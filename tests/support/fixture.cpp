@@ -113,6 +113,9 @@ host::Image CoordinateImage(int width, int height) {
     return image;
 }
 
+#ifndef _WIN32
+// The fixture and the pictures stand on the simulated platform; the image
+// helpers also serve the Windows test programs.
 void EngineTest::SetUp() { UseDevice(sim::Device::TrueColor); }
 
 void EngineTest::TearDown() { EndMachine(); }
@@ -185,6 +188,7 @@ sim::Image ExpectedWindow(const host::Image& image, int clientWidth, int clientH
     }
     return out;
 }
+#endif
 
 host::Image Turned(const host::Image& image, int k) {
     k = ((k % 4) + 4) % 4;

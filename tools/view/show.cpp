@@ -42,8 +42,9 @@ std::string PrintPath(const std::string& image) {
     namespace fs = std::filesystem;
     const fs::path base = image.empty() ? fs::path("tessera-sample") : fs::path(image);
     for (int n = 1;; ++n) {
-        const std::string name = base.stem().string() + "-print" + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
-        const fs::path path = base.parent_path() / name;
+        std::string name = base.stem().string() + "-print";
+        if (n > 1) name.append("-").append(std::to_string(n));
+        const fs::path path = base.parent_path() / (name + ".png");
         std::error_code error;
         if (!fs::exists(path, error)) return path.string();
     }
