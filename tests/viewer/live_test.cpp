@@ -191,24 +191,35 @@ TEST_F(LiveTest, ProgressiveFileArrivesPaintedChunkByChunkAndTheWindowStillAnswe
     live.Live().Finish();
 }
 
-TEST_F(LiveTest, WithoutADisplayShowSaysSoAndFails) {
-    // The child gets the test's environment, less any display.
-    struct Unset {
+TEST_F(LiveTest, WithoutADisplayOrWhenSdlCannotStartShowSaysSoAndFails) {
+    // The child gets the test's environment, less any display, plus the case's.
+    struct Environment {
         std::vector<std::pair<std::string, std::string>> saved;
-        Unset() {
+        explicit Environment(const char* driver) {
             for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
                 if (const char* v = std::getenv(name)) saved.emplace_back(name, v), unsetenv(name);
+            if (driver) setenv("SDL_VIDEODRIVER", driver, 1);
         }
-        ~Unset() {
+        ~Environment() {
+            unsetenv("SDL_VIDEODRIVER");
             for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
         }
-    } noDisplay;
-    const Outcome outcome = Run({"--show"});
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_NE(outcome.err.find("--show needs a display"), std::string::npos) << outcome.err;
-
-    // The PNG mode does not need one.
-    EXPECT_EQ(Run({"-o", dir_ / "window.png"}).exitCode, 0);
+    };
+    const struct {
+        const char* driver;  // SDL_VIDEODRIVER, or none
+        const char* says;
+    } cases[] = {
+        {nullptr, "--show needs a display"},
+        {"no-such-driver", "SDL cannot start its video"},
+    };
+    for (const auto& c : cases) {
+        const Environment environment(c.driver);
+        const Outcome outcome = Run({"--show"});
+        EXPECT_EQ(outcome.exitCode, 1) << c.says;
+        EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+        // The PNG mode needs no display.
+        EXPECT_EQ(Run({"-o", dir_ / "window.png"}).exitCode, 0) << c.says;
+    }
 }
 
 }  // namespace

@@ -80,11 +80,6 @@ void LiveWindow::EndCurrent() {
     }
 }
 
-void LiveWindow::Restart(host::Image image) {
-    EndCurrent();
-    Start(std::move(image));
-}
-
 void LiveWindow::Finish() {
     if (Host().IsOpen()) CarryOut(*session_, step::Close{});
     Host().Engine(DEM_DEINITENGINE);
@@ -130,9 +125,7 @@ void LiveWindow::FollowWindowSize() {
     Size client = Frame::ClientFor(screen_.WindowSize());
     client.width = std::min(client.width, kMaxWindowSide);
     client.height = std::min(client.height, kMaxWindowSide);
-    if (OuterFor(client).width == session_->frame->Outer().width &&
-        OuterFor(client).height == session_->frame->Outer().height)
-        return;
+    if (OuterFor(client) == session_->frame->Outer()) return;
     CarryOut(*session_, step::Resize{client});
     options_.window = client;  // a reopened view keeps the size
     changed_ = true;

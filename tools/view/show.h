@@ -41,7 +41,6 @@ public:
 private:
     host::ViewHost& Host() { return *session_->viewHost; }
     void Start(host::Image image);
-    void Restart(host::Image image);
     void EndCurrent();
     void ReadSome();
     void Arrived();
