@@ -42,18 +42,28 @@ void DEDrawVisibleTiles(HDC hdc, const RECT* rc, DEViewState* view)
         return;
     DESelectViewPalette(hdcMem, view);
     DEMarkVisibleTiles(view, rc);
-    for (WORD i = 0; i < view->wTileCount; ++i) {
+    for (WORD i = 0; i < view->wTileCount && hdcMem; ++i) {
         DETile* tile = &view->lpTiles[i];
         if (!tile->bVisible)
             continue;
         if (DEEnsureTileBitmap(view, tile, i) != 0)
             UTBailOut(1);
-        DEBlitTile(tile, hdc, hdcMem);
+        BOOL bHeld = FALSE;
+        DEBlitTile(tile, hdc, hdcMem, &bHeld);
+        if (bHeld) {
+            // A later tile's realization may evict this bitmap, which cannot
+            // be deleted while selected: a fresh memory DC lets it go.
+            DeleteDC(hdcMem);
+            hdcMem = CreateCompatibleDC(hdc);
+            if (hdcMem)
+                DESelectViewPalette(hdcMem, view);
+        }
     }
-    DeleteDC(hdcMem);
+    if (hdcMem)
+        DeleteDC(hdcMem);
 }
 
-WORD DEBlitTile(DETile* tile, HDC hdcDest, HDC hdcMem)
+WORD DEBlitTile(DETile* tile, HDC hdcDest, HDC hdcMem, BOOL* pbHeld)
 {
     // A tile left without a bitmap after a bail-out has nothing to copy.
     if (!tile->hBitmap)
@@ -69,6 +79,8 @@ WORD DEBlitTile(DETile* tile, HDC hdcDest, HDC hdcMem)
     const int sx = static_cast<WORD>(r.left - tile->x);
     const int sy = static_cast<WORD>(r.top - tile->y);
     const BOOL bCopied = StretchBlt(hdcDest, r.left, r.top, w, h, hdcMem, sx, sy, w, h, SRCCOPY);
-    SelectObject(hdcMem, hOld);
+    const HGDIOBJ hBack = SelectObject(hdcMem, hOld);
+    if (pbHeld)
+        *pbHeld = !hBack;
     return bCopied ? 1 : 0;
 }

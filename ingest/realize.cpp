@@ -69,10 +69,12 @@ HBITMAP DERealizeTile(DEViewState* view, DETile* tile, WORD index)
         tile->hBitmap = nullptr;
         return nullptr;
     }
-    DELockDisplayBmi(view);
+    // A lock that failed leaves no header (no bitmap is made) and nothing to undo.
+    const BOOL bLocked = DELockDisplayBmi(view);
     DESelectViewPalette(hdc, view);
     DEMakeTileBitmap(tile, index, hdc, view);
-    DEUnlockDisplayBmi(view);
+    if (bLocked)
+        DEUnlockDisplayBmi(view);
     ReleaseDC(view->hWnd, hdc);
     return tile->hBitmap;
 }
@@ -203,11 +205,12 @@ void DEHalfTurnBitmap(DEViewState* view, DETile* tile, HDC hdc)
     }
 }
 
-void DELockDisplayBmi(DEViewState* view)
+BOOL DELockDisplayBmi(DEViewState* view)
 {
     void* lpBmi = view->hDisplayBmi ? GlobalLock(view->hDisplayBmi) : nullptr;
     view->lpDisplayBmi = static_cast<BITMAPINFO*>(lpBmi);
     view->lpDisplayBmih = static_cast<BITMAPINFOHEADER*>(lpBmi);
+    return lpBmi != nullptr;
 }
 
 void DEUnlockDisplayBmi(DEViewState* view)

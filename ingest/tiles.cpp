@@ -64,7 +64,7 @@ WORD DEIngestChunks(DEViewState* view)
     const auto* lpChunks = static_cast<const CHChunkInfo*>(GlobalLock(info.hChunkTable));
     if (!lpChunks)
         return wFinished;
-    DELockDisplayBmi(view);
+    const BOOL bBmiLocked = DELockDisplayBmi(view);
 
     // Whatever the host says is ready: no further than the tile table has
     // room for (it was sized from the count of its first pass, whatever the
@@ -84,7 +84,8 @@ WORD DEIngestChunks(DEViewState* view)
     }
 
     GlobalUnlock(info.hChunkTable);
-    DEUnlockDisplayBmi(view);
+    if (bBmiLocked)
+        DEUnlockDisplayBmi(view);
 
     if (bWindow && pass.bAny) {
         const LONG nScrollX = DEPosX(view, view->nScrollX);

@@ -46,5 +46,6 @@ void DETurnAndMakeBitmap(DEViewState* view, HDC hdc, DETile* tile, HGLOBAL hBits
 HGLOBAL DETurnChunkBits(HGLOBAL hBits, DETile* tile, DEViewState* view);
 // Turns the tile's bitmap a half turn in place.
 void DEHalfTurnBitmap(DEViewState* view, DETile* tile, HDC hdc);
-void DELockDisplayBmi(DEViewState* view);
+// Locks nest; TRUE when this lock was taken, and only then must it be undone.
+BOOL DELockDisplayBmi(DEViewState* view);
 void DEUnlockDisplayBmi(DEViewState* view);

@@ -103,8 +103,13 @@ void DEMakeSourceBmi(DEViewState* view, const CHSectionInfo* info)
     if (!view->hSourceBmi)
         return;
     auto* lpBmi = static_cast<BITMAPINFO*>(GlobalLock(view->hSourceBmi));
-    if (!lpBmi)
+    if (!lpBmi) {
+        // A header that cannot be written would describe no bitmap: the view
+        // goes on without one, as when the block cannot be had.
+        GlobalFree(view->hSourceBmi);
+        view->hSourceBmi = nullptr;
         return;
+    }
     BITMAPINFOHEADER& h = lpBmi->bmiHeader;
     h.biSize = sizeof(BITMAPINFOHEADER);
     h.biWidth = 0;
@@ -116,13 +121,19 @@ void DEMakeSourceBmi(DEViewState* view, const CHSectionInfo* info)
 
     if (dwColors != 0 && info->hColorTable) {
         const void* lpTable = GlobalLock(info->hColorTable);
-        if (lpTable) {
-            // Never read past the host's block, whatever its count says.
-            const SIZE_T cbHave = GlobalSize(info->hColorTable);
-            const SIZE_T cbCopy = std::min<SIZE_T>(cbHave, SIZE_T{dwColors} * sizeof(RGBQUAD));
-            std::memcpy(lpBmi->bmiColors, lpTable, cbCopy);
-            GlobalUnlock(info->hColorTable);
+        if (!lpTable) {
+            // Without its colours the header would show every pixel black:
+            // the view goes on without a header, and its bitmaps fail as such.
+            GlobalUnlock(view->hSourceBmi);
+            GlobalFree(view->hSourceBmi);
+            view->hSourceBmi = nullptr;
+            return;
         }
+        // Never read past the host's block, whatever its count says.
+        const SIZE_T cbHave = GlobalSize(info->hColorTable);
+        const SIZE_T cbCopy = std::min<SIZE_T>(cbHave, SIZE_T{dwColors} * sizeof(RGBQUAD));
+        std::memcpy(lpBmi->bmiColors, lpTable, cbCopy);
+        GlobalUnlock(info->hColorTable);
     }
     GlobalUnlock(view->hSourceBmi);
 }

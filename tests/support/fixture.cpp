@@ -113,10 +113,19 @@ host::Image CoordinateImage(int width, int height) {
     return image;
 }
 
+#ifndef _WIN32
+// The fixture and the pictures stand on the simulated platform; the image
+// helpers also serve the Windows test programs.
 void EngineTest::SetUp() { UseDevice(sim::Device::TrueColor); }
 
-void EngineTest::TearDown() {
+void EngineTest::TearDown() { EndMachine(); }
+
+void EngineTest::EndMachine() {
+    // The host frees its sections first: a chunk, chunk table or colour
+    // block that the engine locked and never unlocked is then freed while
+    // locked, which the misuse record shows.
     view_.reset();
+    host::RemoveAllSections();
     if (!expectMisuse_) {
         std::string list;
         for (const std::string& m : sim::Misuse()) list += "\n  " + m;
@@ -125,10 +134,9 @@ void EngineTest::TearDown() {
 }
 
 void EngineTest::UseDevice(sim::Device device) {
-    // Sections of an earlier test hold blocks of the old machine: free them
-    // while it still exists, so that the new one starts with nothing misused.
-    view_.reset();
-    host::RemoveAllSections();
+    // Sections of an earlier machine hold its blocks: free them while it
+    // still exists, and look at what it recorded before it is forgotten.
+    EndMachine();
     sim::Reset(device);
     host::ClearBailOuts();
     sim::ClearTrace();
@@ -180,6 +188,7 @@ sim::Image ExpectedWindow(const host::Image& image, int clientWidth, int clientH
     }
     return out;
 }
+#endif
 
 host::Image Turned(const host::Image& image, int k) {
     k = ((k % 4) + 4) % 4;

@@ -11,8 +11,10 @@
 
 #include "host/image.h"
 #include "host/section.h"
+#ifndef _WIN32
 #include "host/view_host.h"
 #include "sim/sim.h"
+#endif
 
 namespace testing_support {
 
@@ -24,12 +26,20 @@ host::Image RandomImage(int width, int height, int bitsPerPixel, std::uint32_t s
 // differing pixel. 24 bits.
 host::Image CoordinateImage(int width, int height);
 
+#ifndef _WIN32
+// The rest stands on the simulated platform, which the Windows test
+// programs do without.
+
 // Every test starts on a new simulated machine (true colour unless the test
 // says otherwise) with no sections, no bail-outs and an empty trace.
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;  // fails on misuse the test did not expect
+
+    // Drops the view and the host's sections, then fails on misuse the test
+    // did not expect (a block the engine left locked shows once freed).
+    void EndMachine();
 
     // A new machine on the given device (also clears sections).
     void UseDevice(sim::Device device);
@@ -52,6 +62,8 @@ protected:
 // depth shows its own colours.
 sim::Image ExpectedWindow(const host::Image& image, int clientWidth, int clientHeight, int left, int top,
                           std::uint32_t background);
+
+#endif
 
 // The image turned by k quarter turns clockwise, written pixel by pixel.
 host::Image Turned(const host::Image& image, int k);
