@@ -4,6 +4,8 @@
 // the scroll bars are compared too).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -157,6 +159,43 @@ TEST_F(LiveTest, PrintOtherDeviceAndADroppedFileShowWhatTheirRunsWrite) {
     EXPECT_TRUE(SameImage(dropped[0], live.Settle(dropped[0])));
     EXPECT_EQ(live.Host().View().wImageWidth, 50);
     live.Live().Finish();
+}
+
+TEST_F(LiveTest, PathTypedAfterOOpensOnceItsLineIsCompleteWhileTheWindowGoesOn) {
+    const std::string first = Put("in.bmp", testing_support::CoordinateImage(kImageW, kImageH));
+    const std::string second = Put("second.bmp", testing_support::RandomImage(30, 20, 4, 3));
+    // Standard input becomes a pipe that the test types into.
+    int typed[2];
+    ASSERT_EQ(pipe(typed), 0);
+    const int savedInput = dup(STDIN_FILENO);
+    dup2(typed[0], STDIN_FILENO);
+    close(typed[0]);
+    auto type = [&](const std::string& text) { ASSERT_EQ(write(typed[1], text.data(), text.size()), ssize_t(text.size())); };
+
+    LiveDriver live(LiveOptions(first));
+    live.Key(SDLK_o);
+    type("  " + second);
+    live.Pump();
+    live.Key(SDLK_DOWN);  // the window answers while the line is typed
+    live.Pump();
+    EXPECT_EQ(live.Host().View().wImageWidth, kImageW);
+    EXPECT_EQ(live.Host().View().nScrollY, 10);
+    type(" \n");
+    live.Pump();
+    EXPECT_EQ(live.Host().View().wImageWidth, 30);
+
+    // An empty line cancels; an input that has ended is said and changes nothing.
+    live.Key(SDLK_o);
+    type("\n");
+    live.Pump();
+    EXPECT_EQ(live.Host().View().wImageWidth, 30);
+    close(typed[1]);
+    live.Key(SDLK_o);
+    live.Pump();
+    EXPECT_EQ(live.Host().View().wImageWidth, 30);
+    live.Live().Finish();
+    dup2(savedInput, STDIN_FILENO);
+    close(savedInput);
 }
 
 TEST_F(LiveTest, ProgressiveFileArrivesPaintedChunkByChunkAndTheWindowStillAnswers) {
