@@ -170,7 +170,9 @@ TEST_F(LiveTest, PathTypedAfterOOpensOnceItsLineIsCompleteWhileTheWindowGoesOn) 
     const int savedInput = dup(STDIN_FILENO);
     dup2(typed[0], STDIN_FILENO);
     close(typed[0]);
-    auto type = [&](const std::string& text) { ASSERT_EQ(write(typed[1], text.data(), text.size()), ssize_t(text.size())); };
+    auto type = [&](const std::string& text) {
+        ASSERT_EQ(write(typed[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    };
 
     LiveDriver live(LiveOptions(first));
     live.Key(SDLK_o);

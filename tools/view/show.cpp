@@ -84,7 +84,8 @@ void LiveWindow::Finish() {
     if (Host().IsOpen()) CarryOut(*session_, step::Close{});
     Host().Engine(DEM_DEINITENGINE);
     Report(EndSession(std::move(session_)));
-    if (bailedOut_) Failed("the engine bailed out while an earlier view was shown; its picture may have been incomplete");
+    if (bailedOut_)
+        Failed("the engine bailed out while an earlier view was shown; its picture may have been incomplete");
 }
 
 // One round of the reading loop: more chunks become ready, each followed by
