@@ -157,7 +157,11 @@ bool LiveWindow::Pump(bool wait) {
 }
 
 void LiveWindow::Act(const Action& a) {
-    changed_ = true;
+    // The mouse moving over the window, or a command that only prints, shows nothing new.
+    const auto* mouse = std::get_if<action::Mouse>(&a);
+    const bool quiet = (mouse && mouse->what == sim::MouseAction::Move && !capturedBar_) ||
+                       std::holds_alternative<action::Info>(a) || std::holds_alternative<action::AskPath>(a);
+    changed_ = changed_ || !quiet;
     if (const auto* key = std::get_if<action::Key>(&a)) {
         CarryOut(*session_, step::Keys{{key->code}});
     } else if (const auto* wheel = std::get_if<action::Wheel>(&a)) {
@@ -165,7 +169,7 @@ void LiveWindow::Act(const Action& a) {
         const UINT message = wheel->vertical ? WM_VSCROLL : WM_HSCROLL;
         for (int i = 0; i < std::abs(wheel->lines); ++i)
             Host().SendToWindow(message, wheel->lines > 0 ? SB_LINEDOWN : SB_LINEUP, 0);
-    } else if (const auto* mouse = std::get_if<action::Mouse>(&a)) {
+    } else if (mouse) {
         Mouse(*mouse);
     } else if (const auto* turn = std::get_if<action::Turn>(&a)) {
         Turn(turn->quarterTurns);
