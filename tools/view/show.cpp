@@ -64,6 +64,7 @@ LiveWindow::~LiveWindow() {
 }
 
 void LiveWindow::Start(host::Image image) {
+    capturedBar_ = nullptr;  // a drag does not go on into another view's bars
     session_ = StartSession(options_, std::move(image));
     CarryOut(*session_, step::Open{});
     arriving_ = !Ready(Host().View());
