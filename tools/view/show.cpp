@@ -204,9 +204,10 @@ void LiveWindow::Mouse(const action::Mouse& mouse) {
         sim::ScrollBarMouse(at.bar, mouse.what, at.x, at.y);
         return;
     }
-    if (!capturedBar_) return;
-    const Frame::BarPoint at = frame.InBar(capturedBar_, mouse.x, mouse.y);
-    sim::ScrollBarMouse(capturedBar_, mouse.what, at.x, at.y);
+    if (capturedBar_) {
+        const Frame::BarPoint at = frame.InBar(capturedBar_, mouse.x, mouse.y);
+        sim::ScrollBarMouse(capturedBar_, mouse.what, at.x, at.y);
+    }
     if (mouse.what == sim::MouseAction::Up) {
         capturedBar_ = nullptr;
         SDL_CaptureMouse(SDL_FALSE);
