@@ -63,6 +63,20 @@ protected:
 int MidX(const RECT& rc) { return (rc.left + rc.right) / 2; }
 int MidY(const RECT& rc) { return (rc.top + rc.bottom) / 2; }
 
+TEST_F(LiveTest, FramePictureHasTheBarsRightOfAndBelowTheClient) {
+    // Taller than the client, not wider: the vertical bar is enabled, the horizontal one not.
+    const host::Image image = testing_support::CoordinateImage(60, 100);
+    const sim::Image frame = Show({Put("in.bmp", image), "--window", "80x50", "--frame"});
+    constexpr int T = view::kBarThickness;
+    ASSERT_EQ(frame.width, 80 + T);
+    ASSERT_EQ(frame.height, 50 + T);
+    EXPECT_TRUE(SameImage(ExpectedWindow(image, 80, 50, 0, 0, kGrey), Crop(frame, 0, 0, 80, 50)));
+    // The middle of each bar's first arrow: its glyph, black when the bar is enabled, grey when not.
+    EXPECT_EQ(frame.At(80 + T / 2, T / 2), 0x000000u);
+    EXPECT_EQ(frame.At(T / 2, 50 + T / 2), 0x808080u);
+    EXPECT_EQ(frame.At(80 + T / 2, 50 + T / 2), 0xC0C0C0u) << "the size box";
+}
+
 TEST_F(LiveTest, UsersStepsShowWhatTheScriptedRunOfThemWrites) {
     const std::string image = Put("in.bmp", testing_support::CoordinateImage(kImageW, kImageH));
     LiveDriver live(LiveOptions(image));
