@@ -168,8 +168,11 @@ TEST_F(LiveTest, PrintOtherDeviceAndADroppedFileShowWhatTheirRunsWrite) {
     // A dropped file opens upright, on the device now shown.
     live.Drop(other);
     EXPECT_TRUE(SameImage(dropped[0], live.Settle(dropped[0])));
-    // A file that cannot be read leaves the view as it was.
+    // No file leaves the view as it was; a file that is no image brings the last image back.
     live.Drop(dir_ / "missing.bmp");
+    EXPECT_TRUE(SameImage(dropped[0], live.Settle(dropped[0])));
+    WriteFile(dir_ / "bad.bmp", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
+    live.Drop(dir_ / "bad.bmp");
     EXPECT_TRUE(SameImage(dropped[0], live.Settle(dropped[0])));
     EXPECT_EQ(live.Host().View().wImageWidth, 50);
     live.Live().Finish();

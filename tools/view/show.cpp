@@ -10,7 +10,6 @@
 #include "tools/view/png_write.h"
 #include "tools/view/render.h"
 #include "tools/view/run.h"
-#include "tools/view/source.h"
 
 namespace view {
 namespace {
@@ -55,7 +54,7 @@ std::string PrintPath(const std::string& image) {
 LiveWindow::LiveWindow(const Options& options)
     : options_(options), screen_(OuterFor(options.window), "tessera-view") {
     SDL_SetWindowMinimumSize(screen_.Window(), kSmallestWindow, kSmallestWindow);
-    Start(LoadImage(options_));
+    Start();
 }
 
 LiveWindow::~LiveWindow() {
@@ -63,9 +62,9 @@ LiveWindow::~LiveWindow() {
     if (session_) EndSession(std::move(session_));
 }
 
-void LiveWindow::Start(host::Image image) {
+void LiveWindow::Start() {
     capturedBar_ = nullptr;  // a drag does not go on into another view's bars
-    session_ = StartSession(options_, std::move(image));
+    session_ = StartSession(options_);
     CarryOut(*session_, step::Open{});
     arriving_ = !Ready(Host().View());
     if (!arriving_) Arrived();
@@ -232,37 +231,35 @@ void LiveWindow::Print() {
     }
 }
 
+// The view closed and opened again, the file read anew, on the other device.
 void LiveWindow::SwitchDevice() {
     keptRotation_ = Host().View().wRotation;
-    host::Image image = std::move(session_->image);
     EndCurrent();
     options_.device = options_.device == DeviceKind::TrueColor ? DeviceKind::Palette256 : DeviceKind::TrueColor;
-    Start(std::move(image));
+    Start();
 }
 
 void LiveWindow::OpenImage(const std::string& path) {
-    Options next = options_;
-    next.image = path;
-    host::Image image;
-    try {
-        image = LoadImage(next);
-    } catch (const Failure& f) {
-        std::cerr << "tessera-view: " << f.what() << " (the view stays as it was)" << std::endl;
+    // What is plainly no file to read leaves the view as it is.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        std::cerr << "tessera-view: " << path << ": no such file (the view stays as it was)" << std::endl;
         return;
     }
-    host::Image shown = std::move(session_->image);
     const std::string shownPath = options_.image;
+    const int shownRotation = Host().View().wRotation;
     EndCurrent();
     keptRotation_ = 0;
     options_.image = path;
     try {
-        Start(std::move(image));
+        Start();
     } catch (const Failure& f) {
-        // A section the host library cannot hold: the last image comes back.
-        std::cerr << "tessera-view: " << f.what() << " (the last image is shown again)" << std::endl;
+        // An image that cannot be shown: the one before comes back, turned as it was.
+        std::cerr << "tessera-view: " << f.what() << " (the image before is shown again)" << std::endl;
         if (session_) EndSession(std::move(session_));
         options_.image = shownPath;
-        Start(std::move(shown));
+        keptRotation_ = shownRotation;
+        Start();
     }
 }
 
@@ -270,12 +267,12 @@ std::string LiveWindow::Title() const {
     const Session& s = *session_;
     const std::string name =
         options_.image.empty() ? s.imageName : std::filesystem::path(options_.image).filename().string();
-    std::string title = name + " - " + std::to_string(s.image.width) + " x " + std::to_string(s.image.height) +
-                        ", " + std::to_string(s.image.bitsPerPixel) + "-bit - " +
+    const CHSectionInfo& info = host::Info(s.section);
+    std::string title = name + " - " + std::to_string(info.wWidth) + " x " + std::to_string(info.wHeight) + ", " +
+                        std::to_string(info.wBitCount) + "-bit - " +
                         RotationText(s.viewHost->View().wRotation) + " - " +
                         (options_.device == DeviceKind::Palette256 ? "256-colour palette" : "true colour");
     if (arriving_) {
-        const CHSectionInfo& info = host::Info(s.section);
         title += " - reading " + std::to_string(info.wChunksReady) + " of " + std::to_string(info.wChunkCount) +
                  " chunks";
     }
