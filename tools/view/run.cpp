@@ -102,9 +102,9 @@ void WriteTrace(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<Session> StartSession(const Options& options, host::Image image) {
+std::unique_ptr<Session> StartSession(const Options& options) {
     auto s = std::make_unique<Session>(
-        Session{options, options.image.empty() ? "(sample)" : options.image, std::move(image), {}, {}, {}, {}});
+        Session{options, options.image.empty() ? "(sample)" : options.image, LoadImage(options), {}, {}, {}, {}});
     s->geometry = host::ChunkGeometry{options.chunkRows, options.chunkCols};
 
     host::ClearBailOuts();  // each session answers for its own
@@ -145,7 +145,7 @@ void Run(const Options& options) {
     // The plan first: a bad script stops the run before anything is read.
     const Plan plan = options.script.empty() ? CommandLinePlan(options) : LoadScript(options.script);
 
-    std::unique_ptr<Session> s = StartSession(options, LoadImage(options));
+    std::unique_ptr<Session> s = StartSession(options);
     for (const PlannedStep& planned : plan) {
         try {
             CarryOut(*s, planned.step);

@@ -40,8 +40,7 @@ public:
 
 private:
     host::ViewHost& Host() { return *session_->viewHost; }
-    void Start(host::Image image);
-    void Restart(host::Image image);
+    void Start();
     void EndCurrent();
     void ReadSome();
     void Arrived();
