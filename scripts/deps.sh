@@ -9,7 +9,7 @@
 set -euo pipefail
 
 declare -A PACKAGE_GROUPS=(
-  [build]="g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libjpeg62-turbo-dev libcli11-dev python3"
+  [build]="g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libjpeg62-turbo-dev libcli11-dev libsdl2-dev python3"
   [windows]="g++-mingw-w64-i686 mingw-w64-i686-dev"
   [windows-libs]="dpkg-dev make cmake ninja-build"
   [wine]="wine wine32:i386 xvfb xauth imagemagick python3 python3-pil clang lld llvm"

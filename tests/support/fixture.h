@@ -37,6 +37,10 @@ protected:
     void SetUp() override;
     void TearDown() override;  // fails on misuse the test did not expect
 
+    // Drops the view and the host's sections, then fails on misuse the test
+    // did not expect (a block the engine left locked shows once freed).
+    void EndMachine();
+
     // A new machine on the given device (also clears sections).
     void UseDevice(sim::Device device);
     // A section of the image and a view host for it.
@@ -54,8 +58,8 @@ protected:
 
 // The image as the true-colour window would show it at 1:1 with its top-left
 // corner at (left, top) of a client area of the given size, background
-// elsewhere (background as 0xRRGGBB, the form sim::Image::At gives). 1-bit
-// images show black and white (nearest by colour).
+// elsewhere (background as 0xRRGGBB, the form sim::Image::At gives). Every
+// depth shows its own colours.
 sim::Image ExpectedWindow(const host::Image& image, int clientWidth, int clientHeight, int left, int top,
                           std::uint32_t background);
 
