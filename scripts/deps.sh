@@ -4,7 +4,8 @@
 # of the tools and tests), "windows" (the i686 mingw-w64 cross compiler),
 # "windows-libs" (what building the Windows libraries from Debian's sources
 # needs), "wine" (Wine with its 32-bit part, Xvfb, Pillow, and clang, lld
-# and llvm for a host linked the Microsoft way; adds the i386 architecture).
+# and llvm for a host linked the Microsoft way; adds the i386 architecture),
+# "screenshot" (what scripts/wine-screenshot.sh drives the window with).
 # Installs only what is missing; needs root (or sudo) when anything is.
 set -euo pipefail
 
