@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "tools/view/cli_parse.h"
 #include "tools/view/failure.h"
 
 namespace view {
@@ -96,17 +97,7 @@ std::optional<Options> ParseCommandLine(int argc, char** argv) {
     Options options;
     RawOptions raw;
     Describe(app, options, raw);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        app.exit(e);
-        return std::nullopt;
-    } catch (const CLI::CallForVersion& e) {
-        app.exit(e);
-        return std::nullopt;
-    } catch (const CLI::ParseError& e) {
-        BadUsage(e.what());
-    }
+    if (!ParseArguments(app, argc, argv)) return std::nullopt;
     Convert(raw, options);
     return options;
 }
