@@ -131,14 +131,18 @@ void EngineTest::TearDown() {
     }
 }
 
-void EngineTest::UseDevice(sim::Device device) {
-    // Sections of an earlier test hold blocks of the old machine: free them
+void FreshMachine(sim::Device device) {
+    // Sections of an earlier run hold blocks of the old machine: free them
     // while it still exists, so that the new one starts with nothing misused.
-    view_.reset();
     host::RemoveAllSections();
     sim::Reset(device);
     host::ClearBailOuts();
     sim::ClearTrace();
+}
+
+void EngineTest::UseDevice(sim::Device device) {
+    view_.reset();
+    FreshMachine(device);
 }
 
 host::ViewHost& EngineTest::MakeView(const host::Image& image, host::ChunkGeometry geometry,
