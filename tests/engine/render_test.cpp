@@ -118,6 +118,9 @@ TEST_F(RenderTest, BandsAreDrawnChunkByChunk) {
         {"band across two chunks", 0, {0, 30, 100, 50},
          {{0, 40, 100, 10, 0, 10, 100, 10}, {0, 30, 100, 10, 0, 0, 100, 10}}, 2},
         {"zero height", 0, {0, 30, 100, 30}, {}, 0},
+        // Nothing to draw, yet every chunk is visited: the host's read-ahead runs for each.
+        {"band below the image", 0, {0, 70, 100, 80}, {}, 3},
+        {"band right of the image", 40, {120, 0, 130, 60}, {}, 9},
         {"rectangle larger than the image", 0, {-10, -10, 200, 200},
          {{0, 40, 100, 20, 0, 0, 100, 20}, {0, 20, 100, 20, 0, 0, 100, 20}, {0, 0, 100, 20, 0, 0, 100, 20}}, 3},
         {"split chunks, whole image", 40, {0, 0, 100, 60},
@@ -149,6 +152,61 @@ TEST_F(RenderTest, BandsAreDrawnChunkByChunk) {
         for (const sim::Call& call : sim::TraceNamed("StretchDIBits")) EXPECT_EQ(call.args[11], DIB_RGB_COLORS);
         ExpectNothingHeld();
     }
+}
+
+// Chunks 128 wide in an image 100 wide (the host's record says so): each
+// piece counts only its part inside the image, so the band (0, 0, 128, 100)
+// is drawn from all five chunks, the top one included.
+TEST_F(RenderTest, ChunksReachingPastTheImageCountOnlyTheirInside) {
+    const host::Image image = RandomImage(128, 100, 24, 14);
+    host::ViewHost& v = MakeView(image, {20, 0});
+    host::Info(v.Section()).wWidth = 100;
+    OutputDc out(128, 100);
+    sim::ClearTrace();
+
+    Render(v, out.dc, {0, 0, 128, 100}, true);
+
+    EXPECT_EQ(DrawnPieces(), (std::vector<Piece>{{0, 80, 128, 20, 0, 0, 128, 20},
+                                                 {0, 60, 128, 20, 0, 0, 128, 20},
+                                                 {0, 40, 128, 20, 0, 0, 128, 20},
+                                                 {0, 20, 128, 20, 0, 0, 128, 20},
+                                                 {0, 0, 128, 20, 0, 0, 128, 20}}));
+    EXPECT_TRUE(SameImage(ExpectedOutput(image, {0, 0, 128, 100}, 1), sim::Snapshot(out.dc)));
+    ExpectNothingHeld();
+}
+
+// Rendering alone asked of a record whose display is open: the record is
+// not opened again (that would lose the display, and the band would close
+// the view under the host); the band is drawn from the open display, which
+// stays as it was and still paints.
+TEST_F(RenderTest, RenderAloneOnAnOpenDisplayLeavesTheDisplay) {
+    const host::Image image = RandomImage(100, 60, 8, 15);
+    host::ViewHost& v = MakeView(image, {20, 0}, host::Readiness::AllAtOnce, {60, 100});
+    v.Open();
+    v.Engine(DEM_DOCOMMAND, 0, DECMD_ROTATE1);
+    const DEViewState before = v.View();
+    const std::int64_t bytes = sim::BytesHeld(sim::Caller::Engine);
+    OutputDc out(100, 60);
+    const int readAheads = host::ReadAheadCalls();
+
+    Render(v, out.dc, {0, 0, 100, 60}, true);
+
+    EXPECT_EQ(extent_.right, 100);
+    EXPECT_EQ(extent_.bottom, 60);
+    EXPECT_TRUE(SameImage(ExpectedOutput(image, {0, 0, 100, 60}, 1), sim::Snapshot(out.dc)));
+    EXPECT_EQ(host::ReadAheadCalls() - readAheads, 3) << "bRenderOnly still reads ahead before every chunk";
+    const DEViewState& after = v.View();
+    EXPECT_EQ(after.dwFlags, before.dwFlags);
+    EXPECT_EQ(after.wTileCount, 3);
+    EXPECT_EQ(after.hTileTable, before.hTileTable);
+    EXPECT_EQ(after.hPalette, before.hPalette);
+    EXPECT_EQ(sim::BytesHeld(sim::Caller::Engine), bytes);
+    v.View().hDC = nullptr;
+    InvalidateRect(v.Window(), nullptr, TRUE);
+    v.Paint();
+    EXPECT_TRUE(SameImage(ExpectedWindow(Turned(image, 1), 60, 100, 0, 0, 0x808080), sim::Snapshot(v.Window())));
+    v.Close();
+    ExpectNothingHeld();
 }
 
 // A whole render at every depth, at scale 1 and through an MM_ANISOTROPIC

@@ -57,7 +57,8 @@ TEST_F(ShowBmiTest, OutcomesByDepthAndDevice) {
         host::ViewHost& v = MakeView(image);
         v.Open();
         const DEViewState& view = v.View();
-        EXPECT_EQ(view.wDevColors, c.device == sim::Device::Palette256 ? 256 : 0);
+        // The true-colour screen has 32 bits a pixel and NUMCOLORS -1, kept in 16 bits.
+        EXPECT_EQ(view.wDevColors, c.device == sim::Device::Palette256 ? 256 : 0xFFFF);
         EXPECT_EQ((view.dwFlags & DEF_QUANTIZE24) != 0, c.quantize);
 
         // The source header: the section's own description and colours.

@@ -22,8 +22,7 @@ using testing_support::Turned;
 
 constexpr std::uint32_t kBackground = 0x808080;
 
-// A two-colour image whose colours lie far from the black/white threshold,
-// so the monochrome tiles show the nearest colour unambiguously.
+// A two-colour image that is not black and white: its tiles show its colours.
 host::Image OneBitImage(int width, int height) {
     host::Image image = RandomImage(width, height, 1, 11);
     image.palette = {RGBQUAD{60, 30, 20, 0}, RGBQUAD{200, 220, 230, 0}};
@@ -169,6 +168,50 @@ TEST_F(ShowPaintTest, RectanglePartlyOutsideTheImageDrawsOnlyItsImagePart) {
         EXPECT_TRUE(SameImage(now, sim::Snapshot(v.Window())));
         for (int i = 0; i < v.View().wTileCount; ++i) EXPECT_FALSE(v.View().lpTiles[i].bVisible) << "tile " << i;
         v.View().hDC = nullptr;
+    }
+}
+
+// Rectangles at the 32-bit limits on a scrolled view, one line down or at a
+// thumb position of -1: moving them by the position cannot overflow (the
+// sanitizers watch), and each paints what it covers of the image, nothing else.
+TEST_F(ShowPaintTest, RectanglesAtTheLimitsPaintWhatTheyCoverOfTheImage) {
+    constexpr LONG kMin = INT32_MIN;
+    constexpr LONG kMax = INT32_MAX;
+    struct Case {
+        const char* name;
+        RECT rc;
+        bool drawsAll;  // else nothing
+    };
+    const Case cases[] = {
+        {"everything", {kMin, kMin, kMax, kMax}, true},
+        {"top at the limit", {0, kMax, 40, kMax}, false},
+        {"left at the limit", {kMax, 0, kMax, 30}, false},
+        {"right and bottom at the lower limit", {kMin, kMin, kMin, kMin}, false},
+    };
+    const host::Image image = RandomImage(60, 40, 24, 17);
+    for (const int pos : {10, -1}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", position " + std::to_string(pos));
+            host::ViewHost& v = MakeView(image, {16, 0}, host::Readiness::AllAtOnce, {40, 30});
+            v.Open();
+            v.Engine(WM_HSCROLL, SB_THUMBPOSITION, pos & 0xFFFF);
+            v.Engine(WM_VSCROLL, SB_THUMBPOSITION, pos & 0xFFFF);
+            v.Paint();
+            WindowDc dc(v.Window());
+            HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+            const RECT all = {0, 0, 40, 30};
+            FillRect(dc.hdc, &all, black);
+            DeleteObject(black);
+            v.View().hDC = dc.hdc;
+
+            RECT rc = c.rc;
+            EXPECT_EQ(v.Engine(DEM_PAINTRECT, 0, reinterpret_cast<LPARAM>(&rc)), 0);
+
+            const sim::Image expected = c.drawsAll ? ExpectedWindow(image, 40, 30, -pos, -pos, 0)
+                                                   : ExpectedWindow(image, 40, 30, 1000, 1000, 0);
+            EXPECT_TRUE(SameImage(expected, sim::Snapshot(v.Window())));
+            v.View().hDC = nullptr;
+        }
     }
 }
 

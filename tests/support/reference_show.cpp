@@ -9,8 +9,7 @@ int CubeLevelValue(int v) { return 51 * ((v + 26) / 51); }
 
 sim::Image ExpectedPaletteWindow(const host::Image& image, int clientWidth, int clientHeight, int left, int top,
                                  std::uint32_t background) {
-    // A 1-bit image lives in a monochrome bitmap and is shown through the
-    // DC's black text and white background colours, as on true colour.
+    // Up to 236 colours each get a slot of the system palette of their own.
     if (image.bitsPerPixel != 24) return ExpectedWindow(image, clientWidth, clientHeight, left, top, background);
     // Every channel byte of every pixel to its level value; padding bytes stay as they are.
     host::Image cube = image;

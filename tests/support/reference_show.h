@@ -18,9 +18,7 @@ int CubeLevelValue(int v);
 
 // The image as the palette device's window shows it at 1:1 with its top-left
 // corner at (left, top): a 24-bit image through the colour cube, an image of
-// at most 236 colours in its own colours (a 1-bit image too, when its entry
-// 0 is the nearer to black: its monochrome tiles' black and white become the
-// nearest entries of the view's palette).
+// at most 236 colours in its own colours.
 sim::Image ExpectedPaletteWindow(const host::Image& image, int clientWidth, int clientHeight, int left, int top,
                                  std::uint32_t background);
 

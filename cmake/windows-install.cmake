@@ -1,0 +1,1 @@
+# cmake --install and CPack of the Windows build.
