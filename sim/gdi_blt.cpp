@@ -91,7 +91,8 @@ BOOL Stretch(const char* name, const ArgList& args, HDC hdcDest, int xd, int yd,
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) copy.At(x - x0, y - y0) = source->At(x, y);
     }
-    run([&](int x, int y) { return copy.At(x - x0, y - y0); });
+    // Captured as plain values: clang before 16 cannot capture structured bindings.
+    run([&copy, left = x0, top = y0](int x, int y) { return copy.At(x - left, y - top); });
     return done(TRUE);
 }
 

@@ -137,13 +137,19 @@ void EngineTest::EndMachine() {
     }
 }
 
-void EngineTest::UseDevice(sim::Device device) {
-    // Sections of an earlier machine hold its blocks: free them while it
-    // still exists, and look at what it recorded before it is forgotten.
-    EndMachine();
+void FreshMachine(sim::Device device) {
+    // Sections of an earlier run hold blocks of the old machine: free them
+    // while it still exists, so that the new one starts with nothing misused.
+    host::RemoveAllSections();
     sim::Reset(device);
     host::ClearBailOuts();
     sim::ClearTrace();
+}
+
+void EngineTest::UseDevice(sim::Device device) {
+    // Look at what the earlier machine recorded before it is forgotten.
+    EndMachine();
+    FreshMachine(device);
 }
 
 host::ViewHost& EngineTest::MakeView(const host::Image& image, host::ChunkGeometry geometry,

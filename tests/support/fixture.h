@@ -30,6 +30,11 @@ host::Image CoordinateImage(int width, int height);
 // The rest stands on the simulated platform, which the Windows test
 // programs do without.
 
+// Frees every section, then starts a new simulated machine on the device
+// with no bail-outs and an empty trace. Destroy view hosts before: their
+// windows belong to the old machine.
+void FreshMachine(sim::Device device);
+
 // Every test starts on a new simulated machine (true colour unless the test
 // says otherwise) with no sections, no bail-outs and an empty trace.
 class EngineTest : public ::testing::Test {
