@@ -223,6 +223,10 @@ ReadResult ReadPng(std::span<const std::uint8_t> data, std::uint32_t background)
     }
     // Sizes are checked against our own limits after the header, with a clearer message.
     png_set_user_limits(c.png, 0x7FFFFFFF, 0x7FFFFFFF);
+    // Every chunk but the five the image needs is skipped unread: libpng would
+    // otherwise allocate (and clear) a text or profile chunk at the length its
+    // header claims, up to 2 GiB, before finding the file ends long before.
+    png_set_keep_unknown_chunks(c.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     try {
         if (!Decode(c)) {
             r.error = c.message;

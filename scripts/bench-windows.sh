@@ -36,7 +36,7 @@ if ! installed wine32:i386 || ! installed xvfb || ! installed xauth; then
 fi
 
 # ---- Google Benchmark for mingw-w64, from Debian's source package ------------
-toolchain="$top/cmake/toolchain-i686-mingw-posix.cmake"
+toolchain="$top/cmake/toolchain-i686-mingw.cmake"
 gbench="$build/benchmark"
 if [[ ! -f "$gbench/lib/cmake/benchmark/benchmarkConfig.cmake" ]]; then
   fetch="$build/benchmark-fetch"

@@ -12,6 +12,7 @@
 #include "tools/view/progress.h"
 #include "tools/view/render.h"
 #include "tools/view/sample.h"
+#include "tools/view/show.h"
 #include "tools/view/script.h"
 #include "tools/view/session.h"
 #include "tools/view/source.h"
@@ -79,10 +80,14 @@ struct Runner {
         sim::NotifyScroll(sc.vertical ? Host().VertScroll() : Host().HorzScroll(), sc.code, sc.pos);
     }
     void operator()(const step::Rotate& r) { Host().Engine(DEM_DOCOMMAND, 0, DECMD_ROTATE0 + r.quarterTurns); }
-    void operator()(const step::Resize& r) { Host().Resize(r.size.width, r.size.height); }
+    void operator()(const step::Resize& r) {
+        Host().Resize(r.size.width, r.size.height);
+        s.frame->Fit();
+    }
     void operator()(const step::Paint&) { Host().Paint(); }
     void operator()(const step::Snapshot& sn) {
-        WritePng(sn.file.empty() ? s.options.out : sn.file, sim::Snapshot(Host().Window()));
+        WritePng(sn.file.empty() ? s.options.out : sn.file,
+                 s.options.frame ? s.frame->Compose() : sim::Snapshot(Host().Window()));
     }
     void operator()(const step::Render& r) { WritePng(r.spec.file, Render(Host(), r.spec)); }
     void operator()(const step::Close&) { Host().Close(); }
@@ -97,40 +102,62 @@ void WriteTrace(const std::string& path) {
 
 }  // namespace
 
+std::unique_ptr<Session> StartSession(const Options& options) {
+    auto s = std::make_unique<Session>(
+        Session{options, options.image.empty() ? "(sample)" : options.image, LoadImage(options), {}, {}, {}, {}});
+    s->geometry = host::ChunkGeometry{options.chunkRows, options.chunkCols};
+
+    host::ClearBailOuts();  // each session answers for its own
+    sim::Reset(options.device == DeviceKind::Palette256 ? sim::Device::Palette256 : sim::Device::TrueColor);
+    s->section = MakeSection(*s, options.progressive ? host::Readiness::OneAtATime : host::Readiness::AllAtOnce);
+    s->viewHost = std::make_unique<host::ViewHost>(
+        s->section, host::ViewOptions{options.window.width, options.window.height, ToColorRef(options.background)});
+    s->frame = std::make_unique<Frame>(*s->viewHost);
+    StartEngine(*s->viewHost);
+    return s;
+}
+
+void CarryOut(Session& s, const Step& step) { std::visit(Runner{s}, step); }
+
+Health EndSession(std::unique_ptr<Session> s) {
+    if (s->viewHost->IsOpen()) CarryOut(*s, step::Close{});
+    const Health health = CheckHealth();
+    s->frame.reset();
+    s->viewHost.reset();
+    host::RemoveSection(s->section);
+    return health;
+}
+
+void Report(const Health& health) {
+    for (const std::string& warning : health.warnings) std::cerr << "tessera-view: warning: " << warning << "\n";
+    if (!health.failure.empty()) Failed(health.failure);
+}
+
 void Run(const Options& options) {
     if (!options.saveSample.empty()) {
         WritePng(options.saveSample, host::PictureOf(SampleImage()));
         return;
     }
+    if (options.show) {
+        ShowLive(options);
+        return;
+    }
     // The plan first: a bad script stops the run before anything is read.
     const Plan plan = options.script.empty() ? CommandLinePlan(options) : LoadScript(options.script);
 
-    Session s{options, options.image.empty() ? "(sample)" : options.image, LoadImage(options), {}, {}, {}};
-    s.geometry = host::ChunkGeometry{options.chunkRows, options.chunkCols};
-
-    sim::Reset(options.device == DeviceKind::Palette256 ? sim::Device::Palette256 : sim::Device::TrueColor);
-    s.section = MakeSection(s, options.progressive ? host::Readiness::OneAtATime : host::Readiness::AllAtOnce);
-    s.viewHost = std::make_unique<host::ViewHost>(
-        s.section, host::ViewOptions{options.window.width, options.window.height, ToColorRef(options.background)});
-    StartEngine(*s.viewHost);
-
-    Runner runner{s};
+    std::unique_ptr<Session> s = StartSession(options);
     for (const PlannedStep& planned : plan) {
         try {
-            std::visit(runner, planned.step);
+            CarryOut(*s, planned.step);
         } catch (const Failure& f) {
             if (planned.line == 0) throw;
             throw Failure(f.code, options.script + ":" + std::to_string(planned.line) + ": " + f.what());
         }
     }
-    if (s.viewHost->IsOpen()) runner(step::Close{});
-    s.viewHost->Engine(DEM_DEINITENGINE);
+    if (s->viewHost->IsOpen()) CarryOut(*s, step::Close{});
+    s->viewHost->Engine(DEM_DEINITENGINE);
     if (!options.trace.empty()) WriteTrace(options.trace);
-    const Health health = CheckHealth();
-    s.viewHost.reset();
-    host::RemoveSection(s.section);
-    for (const std::string& warning : health.warnings) std::cerr << "tessera-view: warning: " << warning << "\n";
-    if (!health.failure.empty()) Failed(health.failure);
+    Report(EndSession(std::move(s)));
 }
 
 }  // namespace view

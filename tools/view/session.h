@@ -1,5 +1,5 @@
 // One run of the viewer: the image, its section in the host library, the
-// view window with its record.
+// view window with its record and the frame around it.
 #pragma once
 
 #include <memory>
@@ -9,6 +9,7 @@
 #include "host/section.h"
 #include "host/view_host.h"
 #include "tools/view/options.h"
+#include "tools/view/show_frame.h"
 
 namespace view {
 
@@ -19,6 +20,7 @@ struct Session {
     host::ChunkGeometry geometry;
     host::SectionId section;
     std::unique_ptr<host::ViewHost> viewHost;
+    std::unique_ptr<Frame> frame;  // goes before the view host
 };
 
 }  // namespace view
