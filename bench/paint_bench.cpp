@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <random>
 #include <string>
 
+#include "bench/images.h"
 #include "host/section.h"
 #include "host/view_host.h"
 #include "ingest/tiles.h"
@@ -35,20 +35,7 @@ const Chunking kChunkings[] = {{64, {69, 0}}, {4096, {69, 60}}, {65535, {1, 256}
 
 const host::Image& TheImage()
 {
-    static const host::Image image = [] {
-        host::Image i;
-        i.width = kWidth;
-        i.height = kHeight;
-        i.bitsPerPixel = 8;
-        std::mt19937 random(1);
-        for (int c = 0; c < 256; ++c)
-            i.palette.push_back(RGBQUAD{static_cast<BYTE>(random()), static_cast<BYTE>(random()),
-                                        static_cast<BYTE>(random()), 0});
-        i.bits.resize(static_cast<std::size_t>(i.Stride()) * kHeight);
-        for (auto& b : i.bits)
-            b = static_cast<BYTE>(random());
-        return i;
-    }();
+    static const host::Image image = bench::RandomImage(kWidth, kHeight, 8);
     return image;
 }
 

@@ -13,11 +13,11 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "bench/block.h"
 #include "bench/cold.h"
+#include "bench/images.h"
 #include "host/section.h"
 #include "host/view_host.h"
 #include "sim/sim.h"
@@ -29,19 +29,7 @@ const char* const kCase = "/image 8192x8192x24";
 
 const host::Image& TheImage()
 {
-    static const host::Image image = [] {
-        host::Image i;
-        i.width = kSide;
-        i.height = kSide;
-        i.bitsPerPixel = 24;
-        i.bits.resize(static_cast<std::size_t>(i.Stride()) * kSide);
-        std::mt19937 random(1);
-        for (std::size_t k = 0; k < i.bits.size(); k += 4) {
-            const std::uint32_t r = random();
-            std::memcpy(&i.bits[k], &r, 4);
-        }
-        return i;
-    }();
+    static const host::Image image = bench::RandomImage(kSide, kSide, 24);
     return image;
 }
 

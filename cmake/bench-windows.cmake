@@ -10,7 +10,7 @@ add_executable(tessera_kernels_bench
 target_link_libraries(tessera_kernels_bench PRIVATE korvalix benchmark::benchmark benchmark::benchmark_main)
 target_link_options(tessera_kernels_bench PRIVATE ${WIN_LINK_FLAGS})
 
-add_executable(tessera_show_bench ${PROJECT_SOURCE_DIR}/bench/windows/show_main.cpp)
+add_executable(tessera_show_bench ${PROJECT_SOURCE_DIR}/bench/windows/show_main.cpp ${PROJECT_SOURCE_DIR}/bench/images.cpp)
 target_link_libraries(tessera_show_bench PRIVATE korvalix)
 add_dependencies(tessera_show_bench tessera)
 target_link_options(tessera_show_bench PRIVATE ${WIN_LINK_FLAGS})

@@ -258,6 +258,19 @@ void DETurnTiles(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::p
 typedef void (*DEPlainTurn)(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, WORD wDstStride,
                             DESpan span);
 
+// Asks for cb bytes of each of dwRows rows, nStride apart, ahead of their use.
+template <bool Write>
+inline void DEPrefetchRows(const BYTE* p, DWORD dwRows, std::ptrdiff_t nStride, DWORD cb)
+{
+    for (DWORD y = 0; y < dwRows; y++, p += nStride)
+        for (DWORD k = 0; k < cb; k += 64) {
+            if (Write)
+                DE_PREFETCH_WRITE(p + k);
+            else
+                DE_PREFETCH(p + k);
+        }
+}
+
 // Short destination rows (a chunk of 64 scan lines turns into rows of 64
 // bytes at 8 bits): the destination is nearly contiguous and is written in
 // place, a strip of source columns at a time over all the span's rows, and
@@ -277,14 +290,10 @@ void DETurnStrips(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WOR
         const DWORD nx = bx + Square;
         if (nx < span.x1) {
             const DWORD dwNext = span.x1 - nx < Square ? span.x1 - nx : Square;
-            const BYTE* lpNext = lpSrc + span.y0 * wSrcStride + nx * Bits / 8;
-            for (DWORD y = span.y0; y < wHeight; y++, lpNext += wSrcStride)
-                for (DWORD k = 0; k < dwNext * Bits / 8; k += 64)
-                    DE_PREFETCH(lpNext + k);
-            BYTE* lpNextOut = lpDst + (wWidth - nx - dwNext) * wDstStride + span.y0 * Bits / 8;
-            for (DWORD i = 0; i < dwNext; i++, lpNextOut += wDstStride)
-                for (DWORD k = 0; k < cbRows; k += 64)
-                    DE_PREFETCH_WRITE(lpNextOut + k);
+            DEPrefetchRows<false>(lpSrc + span.y0 * wSrcStride + nx * Bits / 8, wHeight - span.y0, wSrcStride,
+                                  dwNext * Bits / 8);
+            DEPrefetchRows<true>(lpDst + (wWidth - nx - dwNext) * wDstStride + span.y0 * Bits / 8, dwNext, wDstStride,
+                                 cbRows);
         }
         for (DWORD by = span.y0; by < span.y1; by += Square) {
             const DWORD dwRows = by + Square < span.y1 ? Square : span.y1 - by;
@@ -346,10 +355,8 @@ void DETurnBands(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
             const BYTE* lpIn = lpSrc + by * wSrcStride + bx * Bits / 8;
             BYTE* lpOut = lpDst + (wWidth - 1 - bx) * wDstStride + by * Bits / 8;
             if (bx + 2 * Square < span.x1) {
-                const DWORD cbAhead = (span.x1 - bx - 2 * Square < Square ? span.x1 - bx - 2 * Square : Square) * Bits / 8;
-                for (DWORD y = 0; y < dwEnd - by; y++)
-                    for (DWORD k = 0; k < cbAhead; k += 64)
-                        DE_PREFETCH(lpIn + std::ptrdiff_t(y) * wSrcStride + 2 * kLine + k);
+                const DWORD dwAhead = span.x1 - bx - 2 * Square < Square ? span.x1 - bx - 2 * Square : Square;
+                DEPrefetchRows<false>(lpIn + 2 * kLine, dwEnd - by, wSrcStride, dwAhead * Bits / 8);
             }
             if (dwRows)
                 Turn(lpIn, wSrcStride, lpStageFirst, -static_cast<std::ptrdiff_t>(kLine), dwColumns, dwRows, true);

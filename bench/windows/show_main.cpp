@@ -17,9 +17,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <vector>
 
+#include "bench/images.h"
 #include "engine/view.h"
 #include "host/section.h"
 
@@ -186,16 +186,7 @@ double TimeStep(Step step, const host::SectionId& id, const Window& w)
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    host::Image image;
-    image.width = kSide;
-    image.height = kSide;
-    image.bitsPerPixel = 24;
-    image.bits.resize(static_cast<std::size_t>(image.Stride()) * kSide);
-    std::mt19937 random(1);
-    for (std::size_t k = 0; k < image.bits.size(); k += 4) {
-        const std::uint32_t r = random();
-        std::memcpy(&image.bits[k], &r, 4);
-    }
+    const host::Image image = bench::RandomImage(kSide, kSide, 24);
     HMODULE engine = LoadLibraryA("tessera.dll");
     g_engine = engine ? reinterpret_cast<DEPROC>(GetProcAddress(engine, "DEProc")) : nullptr;
     if (!g_engine) {

@@ -98,15 +98,6 @@ std::vector<std::pair<const char*, const DEKernels*>> Paths()
     return paths;
 }
 
-DERotateKernel KernelOf(const DEKernels* kernels, int depth)
-{
-    switch (depth) {
-    case 1: return kernels->lpfnRotate1;
-    case 4: return kernels->lpfnRotate4;
-    case 8: return kernels->lpfnRotate8;
-    default: return kernels->lpfnRotate24;
-    }
-}
 
 TEST(RotateKernels, TheEngineTakesTheWidestPathThisProcessorRuns)
 {
@@ -139,7 +130,7 @@ TEST(RotateKernels, EveryPathMatchesTheReference)
                                                 << depth << " bits");
                 Block source = RandomBlock(size.width, size.height, depth, 11);
                 Block turned(size.height, size.width, depth);
-                KernelOf(kernels, depth)(source.bytes.data(), turned.bytes.data(), static_cast<WORD>(size.width),
+                DERotateKernelOf(kernels, depth)(source.bytes.data(), turned.bytes.data(), static_cast<WORD>(size.width),
                                          static_cast<WORD>(size.height), static_cast<WORD>(source.stride),
                                          static_cast<WORD>(turned.stride));
                 ASSERT_TRUE(SamePixels(ReferenceTurn(source), turned));
@@ -234,7 +225,7 @@ TEST(RotateKernels, AStrideTooShortForItsRowWritesNothing)
         for (const Case& c : cases) {
             std::vector<BYTE> source(9 * 28, 0x5A);
             std::vector<BYTE> destination(9 * 28, 0xC3);
-            KernelOf(kernels, c.depth)(source.data(), destination.data(), 9, 9, c.srcStride, c.dstStride);
+            DERotateKernelOf(kernels, c.depth)(source.data(), destination.data(), 9, 9, c.srcStride, c.dstStride);
             EXPECT_EQ(destination, std::vector<BYTE>(9 * 28, 0xC3))
                 << name << ", " << c.depth << " bits: " << c.srcStride << " / " << c.dstStride;
         }
