@@ -69,6 +69,8 @@ void DERotate1Sse2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WO
 void DERotate4Sse2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride);
 void DERotate8Sse2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride);
 void DERotate24Sse2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride);
+void DEReduceRowSse2(const BYTE* lpSrc, const BYTE* lpNext, BYTE* lpScratch, BYTE* lpDst, WORD wWidth,
+                     WORD wStride24);
 #else
 #define DE_KERNELS_SSE2 0
 #endif

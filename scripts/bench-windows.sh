@@ -25,15 +25,8 @@ while [[ $# -gt 0 ]]; do
 done
 
 as_root() { if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi; }
-installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
-"$top/scripts/deps.sh" build windows
-# Wine's 32-bit half comes from the i386 architecture.
-if ! installed wine32:i386 || ! installed xvfb || ! installed xauth; then
-  dpkg --print-foreign-architectures | grep -qx i386 || as_root dpkg --add-architecture i386
-  as_root apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends wine wine32:i386 xvfb xauth
-fi
+"$top/scripts/deps.sh" build windows wine
 
 # ---- Google Benchmark for mingw-w64, from Debian's source package ------------
 toolchain="$top/cmake/toolchain-i686-mingw.cmake"
@@ -41,17 +34,18 @@ gbench="$build/benchmark"
 if [[ ! -f "$gbench/lib/cmake/benchmark/benchmarkConfig.cmake" ]]; then
   fetch="$build/benchmark-fetch"
   rm -rf "$fetch" && mkdir -p "$fetch"
-  if ! (cd "$fetch" && apt-get source --download-only -qq benchmark/bookworm); then
-    # A fresh machine lists no source packages.
-    as_root tee /etc/apt/sources.list.d/tessera-deb-src.sources >/dev/null <<'EOF'
+  # deb-src for bookworm, once per machine (as scripts/build-windows-libs.sh adds it).
+  if ! grep -rqs '^\(Types:.*deb-src\|deb-src \)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    as_root tee /etc/apt/sources.list.d/tessera-debian-src.sources >/dev/null <<'EOF'
 Types: deb-src
 URIs: http://deb.debian.org/debian
 Suites: bookworm bookworm-updates
 Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
     as_root apt-get update -qq
-    (cd "$fetch" && apt-get source --download-only -qq benchmark/bookworm)
   fi
+  (cd "$fetch" && apt-get source --download-only -qq benchmark/bookworm)
   tar -xzf "$fetch"/benchmark_*.orig.tar.gz -C "$fetch"
   source_dir=$(find "$fetch" -mindepth 1 -maxdepth 1 -type d -name 'benchmark-[0-9]*' | head -n 1)
   cmake -S "$source_dir" -B "$fetch/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
