@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#ifdef _WIN32
+#define PSAPI_VERSION 2  // GetProcessMemoryInfo from kernel32, no psapi.dll to link
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <sys/resource.h>
+#endif
 #include <zlib.h>
 
 #include "host/image.h"
@@ -226,9 +232,15 @@ Bytes WithChunk(const Bytes& file, const char* type, std::uint32_t length, const
 }
 
 long PeakKilobytes() {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+#else
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+#endif
 }
 
 // The chunks the image does not need are skipped as they are read, so that
