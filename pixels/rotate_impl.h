@@ -278,18 +278,19 @@ inline void DEPrefetchRows(const BYTE* p, DWORD dwRows, std::ptrdiff_t nStride, 
 // the strip's destination lines are still in cache. The strip's source
 // lines lie a stride apart, in rows the hardware's prefetcher does not
 // follow together, and its destination lines run backwards; both are asked
-// for a strip ahead while one turns.
-template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DWORD Square>
+// for a strip ahead while one turns. Strip columns a strip (a multiple of
+// Square): how wide pays depends on the depth's tiles (docs/kernels.md).
+template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DWORD Square, DWORD Strip>
 void DETurnStrips(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
                   DESpan span)
 {
     const std::ptrdiff_t nDstStep = -static_cast<std::ptrdiff_t>(wDstStride);
     const DWORD cbRows = (wHeight - span.y0) * Bits / 8;  // bytes of a destination row the strip fills
-    for (DWORD bx = span.x0; bx < span.x1; bx += Square) {
-        const DWORD dwColumns = bx + Square < span.x1 ? Square : span.x1 - bx;
-        const DWORD nx = bx + Square;
+    for (DWORD bx = span.x0; bx < span.x1; bx += Strip) {
+        const DWORD dwColumns = bx + Strip < span.x1 ? Strip : span.x1 - bx;
+        const DWORD nx = bx + Strip;
         if (nx < span.x1) {
-            const DWORD dwNext = span.x1 - nx < Square ? span.x1 - nx : Square;
+            const DWORD dwNext = span.x1 - nx < Strip ? span.x1 - nx : Strip;
             DEPrefetchRows<false>(lpSrc + span.y0 * wSrcStride + nx * Bits / 8, wHeight - span.y0, wSrcStride,
                                   dwNext * Bits / 8);
             DEPrefetchRows<true>(lpDst + (wWidth - nx - dwNext) * wDstStride + span.y0 * Bits / 8, dwNext, wDstStride,
@@ -385,7 +386,7 @@ void DETurnBands(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
 // whole units of the square's turn) and the rows below it; Bits per pixel.
 // Rows a chunk turns into (a band's height long) are short enough to write
 // in place; staging pays from a few square rows' length on.
-template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DWORD Square>
+template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DWORD Square, DWORD Strip>
 void DETurnSquares(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
                    DESpan span)
 {
@@ -394,24 +395,25 @@ void DETurnSquares(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WO
     if (wDstStride > 4 * Square * Bits / 8)
         DETurnBands<Turn, Plain, Bits, Square>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, span);
     else
-        DETurnStrips<Turn, Plain, Bits, Square>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, span);
+        DETurnStrips<Turn, Plain, Bits, Square, Strip>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, span);
 }
 
 // A whole block: columns below dwTiledWidth in squares (their rows below
 // dwTiledHeight in tiles), the columns right of them through the plain walk.
-template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DWORD Square>
+template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DWORD Square, DWORD Strip = Square>
 void DETurnBlock(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
                  DWORD dwTiledWidth, DWORD dwTiledHeight)
 {
-    DETurnSquares<Turn, Plain, Bits, Square>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride,
+    DETurnSquares<Turn, Plain, Bits, Square, Strip>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride,
                                              DESpan{0, dwTiledWidth, 0, dwTiledHeight});
     Plain(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiledWidth, wWidth, 0, wHeight});
 }
 
 // A whole kernel in tiles of Columns x Rows pixels, and the columns right of
 // them in tiles of NarrowColumns x Rows where a second tile is given (a wide
-// vector tile leaves many); a block its strides do not hold is left alone.
-template <DETileTurn Tile, DEPlainTurn Plain, DWORD Bits, DWORD Columns, DWORD Rows, DWORD Square,
+// vector tile leaves many); squares of Square pixels, strips of Strip
+// columns. A block its strides do not hold is left alone.
+template <DETileTurn Tile, DEPlainTurn Plain, DWORD Bits, DWORD Columns, DWORD Rows, DWORD Square, DWORD Strip,
           DETileTurn Narrow = Tile, DWORD NarrowColumns = Columns>
 void DETurnTiled(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
@@ -419,10 +421,10 @@ void DETurnTiled(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
         return;
     const DWORD dwWide = wWidth / Columns * Columns;
     const DWORD dwTiledHeight = wHeight / Rows * Rows;
-    DETurnSquares<DETurnTiles<Tile, Bits, Columns, Rows>, Plain, Bits, Square>(
+    DETurnSquares<DETurnTiles<Tile, Bits, Columns, Rows>, Plain, Bits, Square, Strip>(
         lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, DESpan{0, dwWide, 0, dwTiledHeight});
     const DWORD dwNarrow = dwWide + (wWidth - dwWide) / NarrowColumns * NarrowColumns;
-    DETurnSquares<DETurnTiles<Narrow, Bits, NarrowColumns, Rows>, Plain, Bits, Square>(
+    DETurnSquares<DETurnTiles<Narrow, Bits, NarrowColumns, Rows>, Plain, Bits, Square, Strip>(
         lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, DESpan{dwWide, dwNarrow, 0, dwTiledHeight});
     Plain(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwNarrow, wWidth, 0, wHeight});
 }
