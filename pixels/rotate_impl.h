@@ -346,10 +346,19 @@ void DETurnBands(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
     // Whole lines of 16 bytes, on 16-byte boundaries in every row.
     const bool bStream = DE_KERNELS_SSE2 && DWORD(wWidth) * wDstStride >= kStreamBytes && kLine % 16 == 0 &&
                          ((reinterpret_cast<std::uintptr_t>(lpDst) | wDstStride) & 15) == 0;
-    for (DWORD by = span.y0; by < wHeight; by += Square) {
-        const DWORD dwRows = by >= span.y1 ? 0 : by + Square < span.y1 ? Square : span.y1 - by;
+    // Rows a multiple of 64 bytes apart: a first band just long enough to end
+    // on a cache line's boundary puts every later band's lines on whole
+    // lines, which the streaming stores then write without partial lines.
+    DWORD dwBand = Square;
+    if (bStream && kLine % 64 == 0 && wDstStride % 64 == 0) {
+        const DWORD cbPhase = (64 - (reinterpret_cast<std::uintptr_t>(lpDst) + span.y0 * Bits / 8) % 64) % 64;
+        if (cbPhase != 0)
+            dwBand = cbPhase * 8 / Bits;  // whole tiles: the lines start 16 bytes apart at least
+    }
+    for (DWORD by = span.y0; by < wHeight; by += dwBand, dwBand = Square) {
+        const DWORD dwRows = by >= span.y1 ? 0 : by + dwBand < span.y1 ? dwBand : span.y1 - by;
         // The band's last row: the rows below the span ride with the band that ends it.
-        const DWORD dwEnd = by + dwRows < span.y1 ? by + dwRows : (by + Square < wHeight ? by + Square : wHeight);
+        const DWORD dwEnd = by + dwRows < span.y1 ? by + dwRows : (by + dwBand < wHeight ? by + dwBand : wHeight);
         const DWORD cbLine = ((dwEnd - by) * Bits + 7) / 8;
         for (DWORD bx = span.x0; bx < span.x1; bx += Square) {
             const DWORD dwColumns = bx + Square < span.x1 ? Square : span.x1 - bx;
