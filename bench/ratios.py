@@ -24,7 +24,7 @@ def run(argv):
     binary = argv[1] if len(argv) > 1 else str(default)
     command = [
         binary,
-        "--benchmark_filter=^(memcpy|turn|plain|reduce)/(rotate|cube)",
+        "--benchmark_filter=^(memcpy|turn|plain|reduce)(-[a-z0-9]+)?/(rotate|cube)",
         "--benchmark_format=json",
         "--benchmark_repetitions=3",
     ] + argv[2:]
