@@ -82,26 +82,24 @@ def header(report):
 
 def table(named_reports):
     """Rows: cases; columns: each report's engine path, then its other paths."""
-    columns, cells, cases = [], {}, []
-    for name, report in named_reports:
+    rank = {"": 0, "portable": 2}  # the engine's path first, the portable one last
+    columns, cells, cases = {}, {}, []
+    for number, (name, report) in enumerate(named_reports):
         path = report.get("context", {}).get("tessera_path", "engine")
         for kind, case, ratio, *_ in ratios(report):
             family, _, variant = kind.partition("-")
             if family not in ("turn", "reduce") or variant == path:
                 continue  # the plain walks; the engine's own path has its column already
-            label = f"{name}, {variant}" if variant else f"{name}, engine ({path})"
-            if label not in columns:
-                columns.append(label)
+            label = f"{name}: {variant}" if variant else f"{name}: engine ({path})"
+            columns[label] = (number, rank.get(variant, 1))
             if case not in cases:
                 cases.append(case)
             cells[(case, label)] = f"{ratio:.2f}"
-    rank = {"engine": 0, "portable": 2}
-    names = [name for name, _ in named_reports]
-    columns.sort(key=lambda c: (names.index(c.split(", ")[0]), rank.get(c.split(", ")[1].split(" ")[0], 1)))
-    print("| case | " + " | ".join(columns) + " |")
-    print("|---|" + "---|" * len(columns))
+    order = sorted(columns, key=lambda label: columns[label])
+    print("| case | " + " | ".join(order) + " |")
+    print("|---|" + "---|" * len(order))
     for case in cases:
-        print(f"| {case} | " + " | ".join(cells.get((case, c), "") for c in columns) + " |")
+        print(f"| {case} | " + " | ".join(cells.get((case, c), "") for c in order) + " |")
 
 
 def main(argv):
