@@ -30,15 +30,17 @@ struct Image {
 struct ReadResult {
     bool ok = false;
     Image image;
-    std::string error;  // "truncated pixel data", "not a BMP, PNG or JPEG file", ...
+    std::string error;                  // "truncated pixel data", "not a BMP, PNG or JPEG file", ...
+    std::vector<std::string> warnings;  // damage the image was kept despite (a run-length BMP that ends early)
 };
 
 // Reads a BMP, PNG or JPEG file, chosen by its signature. Never reads
-// outside the file, whatever it holds. background is what PNG alpha is
-// composited over (0xRRGGBB).
+// outside the file, whatever it holds. background (0xRRGGBB) is what
+// transparency is composited over and what a run-length BMP's unset pixels
+// show. The file is read a piece at a time, never held whole.
 ReadResult ReadImageFile(const std::string& path, std::uint32_t background = 0xFFFFFF);
 ReadResult ReadImage(std::span<const std::uint8_t> data, std::uint32_t background = 0xFFFFFF);
-ReadResult ReadBmp(std::span<const std::uint8_t> data);
+ReadResult ReadBmp(std::span<const std::uint8_t> data, std::uint32_t background = 0xFFFFFF);
 ReadResult ReadPng(std::span<const std::uint8_t> data, std::uint32_t background);
 ReadResult ReadJpeg(std::span<const std::uint8_t> data);
 

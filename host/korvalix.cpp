@@ -58,7 +58,8 @@ HGLOBAL WINAPI CHTakeChunk(WORD wSection, WORD wChunk, DWORD hFilter) {
     ++s->takes[wChunk];
     if (s->faults.takeChunkFails) return nullptr;
     const bool cut = s->faults.shortChunkBlock == wChunk;
-    return CopyOf(s->blocks[wChunk], cut ? s->ShortBytes(wChunk) : s->BlockBytes(wChunk));
+    HGLOBAL block = host::detail::BlockOf(*s, wChunk);
+    return block ? CopyOf(block, cut ? s->ShortBytes(wChunk) : s->BlockBytes(wChunk)) : nullptr;
 }
 
 HGLOBAL WINAPI CHGetChunk(WORD wSection, WORD wChunk, DWORD hFilter) {
@@ -66,10 +67,11 @@ HGLOBAL WINAPI CHGetChunk(WORD wSection, WORD wChunk, DWORD hFilter) {
     Section* s = FindSection(hFilter, wSection);
     if (!HasChunk(s, wChunk)) return nullptr;
     ++s->gets[wChunk];
-    if (s->faults.shortChunkBlock != wChunk) return s->blocks[wChunk];
+    HGLOBAL block = host::detail::BlockOf(*s, wChunk);
+    if (s->faults.shortChunkBlock != wChunk || !block) return block;
     // The short block stays the library's too, made once and freed with the section.
     HGLOBAL& cut = s->shortBlocks[wChunk];
-    if (!cut) cut = CopyOf(s->blocks[wChunk], s->ShortBytes(wChunk));
+    if (!cut) cut = CopyOf(block, s->ShortBytes(wChunk));
     return cut;
 }
 

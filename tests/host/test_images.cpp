@@ -47,7 +47,7 @@ std::vector<std::uint8_t> EncodePng(const PngSpec& s) {
 }
 
 std::vector<std::uint8_t> EncodeJpeg(int width, int height, int components, const std::vector<std::uint8_t>& samples,
-                                     int quality) {
+                                     int quality, Inks inks) {
     jpeg_compress_struct c{};
     jpeg_error_mgr err{};
     c.err = jpeg_std_error(&err);
@@ -60,6 +60,11 @@ std::vector<std::uint8_t> EncodeJpeg(int width, int height, int components, cons
     c.input_components = components;
     c.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
     jpeg_set_defaults(&c);
+    if (components == 4 && inks == Inks::AdobeYcck) jpeg_set_colorspace(&c, JCS_YCCK);
+    if (components == 4 && inks == Inks::NoMarker) c.write_Adobe_marker = FALSE;
+    // Inks at full resolution each, so that flat blocks stay flat up to their edges.
+    if (components == 4)
+        for (int i = 0; i < 4; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
     jpeg_set_quality(&c, quality, TRUE);
     jpeg_start_compress(&c, TRUE);
     const int rowBytes = width * c.input_components;
@@ -71,6 +76,51 @@ std::vector<std::uint8_t> EncodeJpeg(int width, int height, int components, cons
     std::vector<std::uint8_t> out(buffer, buffer + size);
     jpeg_destroy_compress(&c);
     std::free(buffer);
+    return out;
+}
+
+std::vector<std::uint8_t> EncodeBmp(const BmpSpec& s) {
+    std::vector<std::uint8_t> out;
+    auto put = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    const bool core = s.headerSize == 12;
+    const int entry = core ? 3 : 4;
+    const std::uint32_t offset = static_cast<std::uint32_t>(14 + s.headerSize + 4 * s.maskCount +
+                                                            entry * static_cast<int>(s.palette.size()));
+    out.insert(out.end(), {'B', 'M'});
+    put(offset + static_cast<std::uint32_t>(s.pixels.size()), 4);
+    put(0, 4);
+    put(offset, 4);
+    put(static_cast<std::uint32_t>(s.headerSize), 4);
+    if (core) {
+        put(static_cast<std::uint32_t>(s.width), 2);
+        put(static_cast<std::uint32_t>(s.height), 2);
+        put(1, 2);
+        put(static_cast<std::uint32_t>(s.bits), 2);
+    } else {
+        put(static_cast<std::uint32_t>(s.width), 4);
+        put(static_cast<std::uint32_t>(s.height), 4);
+        put(1, 2);
+        put(static_cast<std::uint32_t>(s.bits), 2);
+        put(s.compression, 4);
+        put(static_cast<std::uint32_t>(s.pixels.size()), 4);
+        put(2835, 4);
+        put(2835, 4);
+        put(s.colorsUsed, 4);
+        put(0, 4);
+        // Masks and the rest of a longer header (colour space and so on, left zero).
+        for (int i = 0; i < 4 && 40 + 4 * i < s.headerSize; ++i) put(s.masks[i], 4);
+        while (static_cast<int>(out.size()) < 14 + s.headerSize) out.push_back(0);
+        for (int i = 0; i < s.maskCount; ++i) put(s.masks[i], 4);
+    }
+    for (std::uint32_t c : s.palette) {
+        put(c & 0xFF, 1);
+        put((c >> 8) & 0xFF, 1);
+        put((c >> 16) & 0xFF, 1);
+        if (!core) put(0, 1);
+    }
+    out.insert(out.end(), s.pixels.begin(), s.pixels.end());
     return out;
 }
 

@@ -26,10 +26,31 @@ struct PngSpec {
 };
 std::vector<std::uint8_t> EncodePng(const PngSpec& spec);
 
+// How a four-component JPEG stores its inks: as libjpeg writes CMYK (with
+// Adobe's marker, the samples as given), turned into YCCK, or without the marker.
+enum class Inks { Adobe, AdobeYcck, NoMarker };
+
 // A baseline JPEG of 8-bit samples, top row first: 1 a pixel (grey), 3
 // (RGB) or 4 (CMYK).
 std::vector<std::uint8_t> EncodeJpeg(int width, int height, int components, const std::vector<std::uint8_t>& samples,
-                                     int quality = 95);
+                                     int quality = 95, Inks inks = Inks::Adobe);
+
+// A BMP written field by field, for the kinds EncodeBmp does not write.
+// pixels: the pixel data exactly as the file holds it (rows padded by the
+// test, or run-length codes).
+struct BmpSpec {
+    int headerSize = 40;     // 12 (OS/2 1.x), 40, 52, 56, 108 (V4), 124 (V5)
+    int width = 1;
+    int height = 1;          // negative: top-down
+    int bits = 24;
+    std::uint32_t compression = 0;
+    std::uint32_t masks[4] = {};      // written in the header from 52 bytes on, else after it for bit fields
+    int maskCount = 0;                // masks after a 40-byte header (3 or 4); 0 for none
+    std::vector<std::uint32_t> palette;  // 0xRRGGBB, 3 bytes each with a 12-byte header, else 4
+    std::uint32_t colorsUsed = 0;
+    std::vector<std::uint8_t> pixels;
+};
+std::vector<std::uint8_t> EncodeBmp(const BmpSpec& spec);
 
 // Runs a reader on a heap copy of exactly the file's length, so that
 // AddressSanitizer reports any read past the end.

@@ -45,6 +45,11 @@ struct Runner {
 
     host::ViewHost& Host() { return *s.viewHost; }
 
+    // When the file has been read to its end (or to where it broke off).
+    void NoteRead() {
+        if (!s.reader || s.reader->Done()) s.clock.Mark(RunClock::kRead);
+    }
+
     void operator()(const step::Open&) {
         // A host starting to show a file clears its whole window: the engine
         // invalidates only where its tiles lie, and a reopened view may
@@ -54,8 +59,12 @@ struct Runner {
             InvalidateRect(Host().Window(), nullptr, TRUE);
         }
         Host().Open();
+        s.clock.Mark(RunClock::kOpened);
     }
-    void operator()(const step::Ready& r) { host::MakeReady(s.section, r.count < 0 ? ChunkCount(s) : r.count); }
+    void operator()(const step::Ready& r) {
+        host::MakeReady(s.section, r.count < 0 ? ChunkCount(s) : r.count);
+        NoteRead();
+    }
     void operator()(const step::ReadAhead& r) {
         // Each pass makes one more chunk ready, so a section is finished after
         // at most as many passes as it has chunks.
@@ -68,9 +77,14 @@ struct Runner {
         for (int i = 0; i < passes; ++i) {
             if (r.count < 0 && host::Finished(s.section)) break;
             Host().ReadAhead();
-            if (r.paintEach && (i + 1) % paintEvery == 0) Host().Paint();
+            NoteRead();
+            if (r.paintEach && (i + 1) % paintEvery == 0) Paint();
             bar.Show(ChunksReady(s));
         }
+    }
+    void Paint() {
+        Host().Paint();
+        if (Host().IsOpen()) s.clock.Mark(RunClock::kFirstPaint);
     }
     void operator()(const step::Keys& k) {
         for (int code : k.codes) Host().SendToWindow(WM_KEYDOWN, static_cast<WPARAM>(code), 0);
@@ -80,7 +94,7 @@ struct Runner {
     }
     void operator()(const step::Rotate& r) { Host().Engine(DEM_DOCOMMAND, 0, DECMD_ROTATE0 + r.quarterTurns); }
     void operator()(const step::Resize& r) { Host().Resize(r.size.width, r.size.height); }
-    void operator()(const step::Paint&) { Host().Paint(); }
+    void operator()(const step::Paint&) { Paint(); }
     void operator()(const step::Snapshot& sn) {
         WritePng(sn.file.empty() ? s.options.out : sn.file, sim::Snapshot(Host().Window()));
     }
@@ -105,11 +119,11 @@ void Run(const Options& options) {
     // The plan first: a bad script stops the run before anything is read.
     const Plan plan = options.script.empty() ? CommandLinePlan(options) : LoadScript(options.script);
 
-    Session s{options, options.image.empty() ? "(sample)" : options.image, LoadImage(options), {}, {}, {}};
+    Session s{options, options.image.empty() ? "(sample)" : options.image, {}, {}, {}, {}, {}, {}};
     s.geometry = host::ChunkGeometry{options.chunkRows, options.chunkCols};
 
     sim::Reset(options.device == DeviceKind::Palette256 ? sim::Device::Palette256 : sim::Device::TrueColor);
-    s.section = MakeSection(s, options.progressive ? host::Readiness::OneAtATime : host::Readiness::AllAtOnce);
+    OpenSource(s);
     s.viewHost = std::make_unique<host::ViewHost>(
         s.section, host::ViewOptions{options.window.width, options.window.height, ToColorRef(options.background)});
     StartEngine(*s.viewHost);
@@ -128,8 +142,18 @@ void Run(const Options& options) {
     if (!options.trace.empty()) WriteTrace(options.trace);
     const Health health = CheckHealth();
     s.viewHost.reset();
+    // The reading's outcome, kept past the reader: a damaged file read while
+    // shown has left what arrived in the pictures, and fails the run now.
+    const std::string readError = s.reader ? s.reader->Error() : std::string();
+    std::vector<std::string> warnings;
+    if (s.reader)
+        for (const std::string& w : s.reader->Warnings()) warnings.push_back(Named(s, w));
+    s.reader.reset();
     host::RemoveSection(s.section);
-    for (const std::string& warning : health.warnings) std::cerr << "tessera-view: warning: " << warning << "\n";
+    warnings.insert(warnings.end(), health.warnings.begin(), health.warnings.end());
+    for (const std::string& warning : warnings) std::cerr << "tessera-view: warning: " << warning << "\n";
+    if (options.timings) std::cerr << "tessera-view: timings: " << s.clock.Report() << "\n";
+    if (!readError.empty()) Failed(Named(s, readError));
     if (!health.failure.empty()) Failed(health.failure);
 }
 
