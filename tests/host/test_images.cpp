@@ -1,5 +1,6 @@
 #include "test_images.h"
 
+#include <gtest/gtest.h>
 #include <png.h>
 #include <cstdio>
 #include <jpeglib.h>
@@ -122,6 +123,28 @@ std::vector<std::uint8_t> EncodeBmp(const BmpSpec& s) {
     }
     out.insert(out.end(), s.pixels.begin(), s.pixels.end());
     return out;
+}
+
+void ExpectChunkHolds(const host::Image& img, const CHChunkInfo& c, const std::uint8_t* p, std::size_t size) {
+    const int bpp = img.bitsPerPixel;
+    const std::size_t stride = ((c.wChunkWidth * bpp + 31) / 32) * 4;
+    ASSERT_EQ(size, stride * c.wChunkHeight);
+    for (int r = 0; r < c.wChunkHeight; ++r) {
+        const std::uint8_t* row = p + r * stride;
+        const int imageY = img.height - 1 - (c.wChunkY + r);  // from the top
+        for (int x = 0; x < c.wChunkWidth; ++x) {
+            std::uint32_t v;
+            switch (bpp) {
+            case 1: v = (row[x / 8] >> (7 - x % 8)) & 1; break;
+            case 4: v = (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF; break;
+            case 8: v = row[x]; break;
+            default: v = row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16);
+            }
+            ASSERT_EQ(v, img.PixelAt(c.wChunkX + x, imageY)) << "chunk pixel (" << x << ", row " << r << ")";
+        }
+        for (std::size_t bit = static_cast<std::size_t>(c.wChunkWidth) * bpp; bit < stride * 8; ++bit)
+            ASSERT_EQ((row[bit / 8] >> (7 - bit % 8)) & 1, (0xA5 >> (7 - bit % 8)) & 1) << "padding bit " << bit;
+    }
 }
 
 host::ReadResult ReadExactCopy(const std::vector<std::uint8_t>& file,

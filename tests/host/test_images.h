@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/image.h"
+#include "ingest/chunker.h"
 
 namespace host_test {
 
@@ -51,6 +52,10 @@ struct BmpSpec {
     std::vector<std::uint8_t> pixels;
 };
 std::vector<std::uint8_t> EncodeBmp(const BmpSpec& spec);
+
+// A chunk's block (size bytes at p) against the image: every pixel, and
+// every padding byte and spare bit the junk byte 0xA5's.
+void ExpectChunkHolds(const host::Image& image, const CHChunkInfo& chunk, const std::uint8_t* p, std::size_t size);
 
 // Runs a reader on a heap copy of exactly the file's length, so that
 // AddressSanitizer reports any read past the end.
