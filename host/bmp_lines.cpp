@@ -17,8 +17,22 @@ void WidenTwoBits(const std::uint8_t* in, std::uint8_t* out, int width) {
 std::uint8_t BitFields::Field::Scale(std::uint32_t pixel) const {
     const std::uint32_t v = (pixel & mask) >> shift;
     if (!eight.empty()) return eight[v];
-    return static_cast<std::uint8_t>((v * std::uint64_t{255} + top / 2) / top);
+    return static_cast<std::uint8_t>(v >> (width - 8));
 }
+
+namespace {
+
+// A field value at 8 bits as display hardware widens it: a narrower value's
+// bits repeated below it (5 bits: 16 is 132, the full value 255), a wider
+// value's top 8 bits.
+std::uint8_t Widen(std::uint32_t v, int width) {
+    if (width >= 8) return static_cast<std::uint8_t>(v >> (width - 8));
+    std::uint32_t out = 0;
+    for (int shift = 8 - width; shift > -width; shift -= width) out |= shift >= 0 ? v << shift : v >> -shift;
+    return static_cast<std::uint8_t>(out);
+}
+
+}  // namespace
 
 BitFields::BitFields(const std::uint32_t (&masks)[4], int bits, std::uint32_t background)
     : bytes_(bits / 8),
@@ -29,12 +43,9 @@ BitFields::BitFields(const std::uint32_t (&masks)[4], int bits, std::uint32_t ba
         f.mask = masks[i];
         if (f.mask == 0) continue;
         f.shift = std::countr_zero(f.mask);
-        const int width = std::popcount(f.mask);
-        f.top = (std::uint64_t{1} << width) - 1;
-        // Each value to the nearest of 0 to 255, so that the full value is 255.
-        if (width <= 16)
-            for (std::uint64_t v = 0; v <= f.top; ++v)
-                f.eight.push_back(static_cast<std::uint8_t>((v * 255 + f.top / 2) / f.top));
+        f.width = std::popcount(f.mask);
+        if (f.width <= 16)
+            for (std::uint32_t v = 0; v < (1u << f.width); ++v) f.eight.push_back(Widen(v, f.width));
     }
 }
 

@@ -20,7 +20,7 @@ private:
     struct Field {
         std::uint32_t mask = 0;
         int shift = 0;
-        std::uint64_t top = 0;           // the largest value of the field
+        int width = 0;                   // bits
         std::vector<std::uint8_t> eight; // each value at 8 bits, for fields up to 16 bits wide
         std::uint8_t Scale(std::uint32_t pixel) const;
     };

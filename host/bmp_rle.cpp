@@ -63,20 +63,34 @@ void RleDecoder::EndLine(RowSink& sink, int& linesDone) {
 template <class Value>
 bool RleDecoder::Run(RowSink& sink, int count, Value value) {
     std::uint8_t* row = Row(sink);
+    bool inside = true;
     for (int n = 0; n < count; ++n) {
-        if (x_ >= format_.width) return false;
+        // Every value is taken, those past the line too, so that the codes stay in step.
         const int v = value(n);
-        if (v < 0) return true;  // the data ended inside an absolute run: what came is kept
+        if (v < 0) return inside;  // the data ended inside an absolute run: what came is kept
+        if (x_ >= format_.width) {
+            inside = false;
+            continue;
+        }
         Put(row, x_++, static_cast<unsigned>(v));
         anyPixel_ = true;
     }
-    return true;
+    return inside;
 }
 
+std::string RleDecoder::Where() const { return "at line " + std::to_string(format_.height - y_) + " from the top"; }
+
 void RleDecoder::Stop(std::vector<std::string>& warnings, const std::string& why) {
-    warnings.push_back("BMP run-length data " + why + " at line " + std::to_string(format_.height - y_) +
-                       " from the top; the rest is left as the background");
+    warnings.push_back("BMP run-length data " + why + " " + Where() + "; the rest is left as the background");
     ended_ = true;
+}
+
+void RleDecoder::PastTheLine(std::vector<std::string>& warnings) {
+    // Some writers encode a line's padding as pixels: said once, and the decoding goes on.
+    if (!pastTheLine_)
+        warnings.push_back("BMP run-length data runs past the end of a line, first " + Where() +
+                           "; the pixels past it are dropped");
+    pastTheLine_ = true;
 }
 
 bool RleDecoder::Decode(RowSink& sink, int target, int& linesDone, std::string& error,
@@ -100,7 +114,7 @@ bool RleDecoder::Decode(RowSink& sink, int target, int& linesDone, std::string& 
         if (count > 0) {
             // A run: one index, or two alternating at 4 bits.
             const auto value = [&](int n) { return four ? (n % 2 ? code & 0xF : code >> 4) : code; };
-            if (!Run(sink, count, value)) Stop(warnings, "runs past the end of its line");
+            if (!Run(sink, count, value)) PastTheLine(warnings);
             continue;
         }
         switch (code) {
@@ -135,10 +149,7 @@ bool RleDecoder::Decode(RowSink& sink, int target, int& linesDone, std::string& 
                 held = Byte();
                 return four && held >= 0 ? held >> 4 : held;
             };
-            if (!Run(sink, code, value)) {
-                Stop(warnings, "runs past the end of its line");
-                break;
-            }
+            if (!Run(sink, code, value)) PastTheLine(warnings);
             if (bytes % 2) Byte();
             break;
         }

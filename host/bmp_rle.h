@@ -1,9 +1,10 @@
 // Run-length BMP pixels (RLE8 and RLE4): runs, absolute runs with their
 // padding, end of line, end of bitmap and delta moves. Pixels the file never
-// sets show the background. A run past the end of its line, a move past the
-// image, or data that ends before the end of bitmap keeps what was decoded,
-// leaves the rest as the background and says so in a warning; data that ends
-// before a single pixel is refused.
+// sets show the background. A run past the end of its line keeps the pixels
+// inside it and drops the rest (some writers encode a line's padding so); a
+// move past the image, or data that ends before the end of bitmap, keeps
+// what was decoded and leaves the rest as the background. Both say so in a
+// warning; data that ends before a single pixel is refused.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,8 @@ private:
     template <class Value>
     bool Run(RowSink& sink, int count, Value value);
     void Stop(std::vector<std::string>& warnings, const std::string& why);
+    void PastTheLine(std::vector<std::string>& warnings);
+    std::string Where() const;
 
     ByteSource& source_;
     const ImageFormat& format_;
@@ -47,6 +50,7 @@ private:
     std::uint8_t* row_ = nullptr; // its memory, once touched
     bool ended_ = false;          // end of bitmap, or stopped by damage: the rest is background
     bool anyPixel_ = false;
+    bool pastTheLine_ = false;    // said already
 };
 
 }  // namespace host::detail

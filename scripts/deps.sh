@@ -2,14 +2,14 @@
 # Installs the Debian packages that the build needs, those named on the
 # command line being the groups wanted: "build" (compiler, CMake, libraries
 # of the tools and tests), "windows" (the i686 mingw-w64 cross compiler),
-# "measure" (Pillow and ImageMagick, which make and check real files).
+# "files" (Pillow and ImageMagick, which make and check real files).
 # Installs only what is missing; needs root (or sudo) when anything is.
 set -euo pipefail
 
 declare -A PACKAGE_GROUPS=(
   [build]="g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libjpeg62-turbo-dev libcli11-dev python3"
   [windows]="g++-mingw-w64-i686 mingw-w64-i686-dev"
-  [measure]="python3-pil imagemagick"
+  [files]="python3-pil imagemagick"
 )
 
 wanted=()

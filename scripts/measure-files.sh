@@ -9,7 +9,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 work=${1:-/tmp/tessera-measure}
 shift $(( $# > 0 ? 1 : 0 ))
 build="$top/build-release"
-"$top/scripts/deps.sh" build measure
+"$top/scripts/deps.sh" build files
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSERA_TESTS=OFF -DTESSERA_BENCH=OFF >/dev/null
 cmake --build "$build" --target tessera-view
 mkdir -p "$work"

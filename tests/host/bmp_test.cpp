@@ -236,9 +236,11 @@ TEST(BmpReader, EveryLayoutShowsItsColours) {
         s.palette = {0x111111, 0x222222, 0x333333, 0x444444};
         cases.push_back({"2 bits widened to 4", s, 4, {0x111111, 0x222222, 0x333333, 0x444444, 0x222222}});
     }
-    // 5-bit 16 and 6-bit 32 scale to the nearest of 0 to 255: 132 and 130.
+    // Fields narrower than a byte repeat their bits below them, as display
+    // hardware widens them: 5-bit 16 is 132, 3 is 24; 6-bit 32 is 130.
     cases.push_back({"16-bit BI_RGB is 5-5-5 and ignores its top bit",
-                     spec(40, 3, 1, 16, 0, Packed({{0x7C00, 0x0210, 0x801F}}, 2)), 24, {0xFF0000, 0x008484, 0x0000FF}});
+                     spec(40, 4, 1, 16, 0, Packed({{0x7C00, 0x0210, 0x801F, 0x0003}}, 2)), 24,
+                     {0xFF0000, 0x008484, 0x0000FF, 0x000018}});
     {
         BmpSpec s = spec(40, 3, 1, 16, 3, Packed({{0xF800, 0x07E0, 0x0400}}, 2));
         s.maskCount = 3;
@@ -248,7 +250,7 @@ TEST(BmpReader, EveryLayoutShowsItsColours) {
     cases.push_back({"32-bit BI_RGB ignores the fourth byte",
                      spec(40, 2, 1, 32, 0, Packed({{0xFF332211, 0x00665544}}, 4)), 24, {0x332211, 0x665544}});
     {
-        // 10 bits a channel in the low 30 bits: 512 of 1023 is 128.
+        // 10 bits a channel in the low 30 bits: wider fields keep their top 8 bits.
         BmpSpec s = spec(40, 1, 1, 32, 3, Packed({{(1023u << 20) | 512u}}, 4));
         s.maskCount = 3;
         s.masks[0] = 0x3FF00000, s.masks[1] = 0x000FFC00, s.masks[2] = 0x000003FF;
@@ -272,7 +274,7 @@ TEST(BmpReader, EveryLayoutShowsItsColours) {
         cases.push_back({"alpha bit fields after a 40-byte header", after, 24, {0xFF0000, kBackground, Over(0xFFFFFF, 128)}});
     }
     {
-        // 4 bits of alpha: 15 opaque, 0 transparent, 8 is 136.
+        // 4 bits of alpha: 15 opaque, 0 transparent, 8 is 0x88.
         BmpSpec s = spec(124, 3, 1, 16, 3, Packed({{0xFF00, 0x00F0, 0x8FFF}}, 2));
         s.masks[0] = 0x0F00, s.masks[1] = 0x00F0, s.masks[2] = 0x000F, s.masks[3] = 0xF000;
         cases.push_back({"16-bit 4-4-4-4 with alpha", s, 24, {0xFF0000, kBackground, Over(0xFFFFFF, 136)}});
@@ -339,10 +341,12 @@ TEST(BmpReader, RunLengthImagesShowTheirRunsAndTheBackgroundWhereNothingIsSet) {
          {"....", "3210", "1230"}, nullptr},
         {"a delta leaves the pixels it passes", 8, 4, 3, {1, 1, 0, 2, 2, 1, 1, 2, 0, 1}, {"....", "...2", "1..."}, nullptr},
         {"end of bitmap leaves the rest", 8, 4, 3, {4, 1, 0, 0, 0, 1}, {"....", "....", "1111"}, nullptr},
-        {"a run past the end of its line", 8, 4, 3, {6, 1, 0, 0, 4, 2, 0, 1}, {"....", "....", "1111"},
-         "runs past the end of its line"},
-        {"an absolute run past the end of its line", 8, 4, 2, {2, 3, 0, 3, 1, 2, 3, 0xEE, 0, 1}, {"....", "3312"},
-         "runs past the end of its line"},
+        // The pixels past the line are dropped (a line's padding, as some
+        // writers encode it), and the decoding goes on in step.
+        {"a run past the end of its line", 8, 4, 3, {6, 1, 2, 0, 0, 0, 4, 2, 0, 1}, {"....", "2222", "1111"},
+         "runs past the end of a line, first at line 3"},
+        {"absolute runs past the end of their lines", 8, 4, 2, {2, 3, 0, 3, 1, 2, 3, 0xEE, 0, 0, 0, 5, 2, 2, 2, 2, 1, 0xEE, 0, 1},
+         {"2222", "3312"}, "runs past the end of a line, first at line 2"},
         {"data that ends without end of bitmap", 8, 4, 3, {4, 1, 0, 0, 2, 2}, {"....", "22..", "1111"}, "ends early"},
         {"data that ends inside an absolute run", 8, 4, 2, {0, 4, 1, 2}, {"....", "12.."}, "ends early"},
         {"a delta past the image", 8, 4, 2, {1, 3, 0, 2, 1, 5}, {"....", "3..."}, "moves past the end of the image"},
