@@ -4,7 +4,9 @@
 #include "display/paint.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "engine/axis.h"
 #include "ingest/tiles.h"
 #include "pixels/bmi.h"
 
@@ -12,13 +14,15 @@ void DEPaintRect(DEViewState* view, const RECT* rc)
 {
     DESelectViewPalette(view->hDC, view);
 
-    const LONG nScrollX = view->nScrollX;
-    const LONG nScrollY = view->nScrollY;
+    // Moved in 64 bits and clamped back: a host's rectangle near the 32-bit
+    // limits paints what it covers of the image and cannot overflow.
+    const LONG nScrollX = DEPosX(view, view->nScrollX);
+    const LONG nScrollY = DEPosY(view, view->nScrollY);
     RECT rcImage;
-    rcImage.left = rc->left + nScrollX;
-    rcImage.top = rc->top + nScrollY;
-    rcImage.right = std::min<LONG>(rc->right + nScrollX, static_cast<SHORT>(view->wNaturalWidth));
-    rcImage.bottom = std::min<LONG>(rc->bottom + nScrollY, static_cast<SHORT>(view->wNaturalHeight));
+    rcImage.left = DEClampEdge(std::int64_t{rc->left} + nScrollX);
+    rcImage.top = DEClampEdge(std::int64_t{rc->top} + nScrollY);
+    rcImage.right = std::min<LONG>(DEClampEdge(std::int64_t{rc->right} + nScrollX), view->wNaturalWidth);
+    rcImage.bottom = std::min<LONG>(DEClampEdge(std::int64_t{rc->bottom} + nScrollY), view->wNaturalHeight);
 
     // Without an origin to come back to, drawing would leave hDC moved.
     if (!GetWindowOrgEx(view->hDC, &view->ptSavedOrg))
@@ -38,18 +42,28 @@ void DEDrawVisibleTiles(HDC hdc, const RECT* rc, DEViewState* view)
         return;
     DESelectViewPalette(hdcMem, view);
     DEMarkVisibleTiles(view, rc);
-    for (WORD i = 0; i < view->wTileCount; ++i) {
+    for (WORD i = 0; i < view->wTileCount && hdcMem; ++i) {
         DETile* tile = &view->lpTiles[i];
         if (!tile->bVisible)
             continue;
         if (DEEnsureTileBitmap(view, tile, i) != 0)
             UTBailOut(1);
-        DEBlitTile(tile, hdc, hdcMem);
+        BOOL bHeld = FALSE;
+        DEBlitTile(tile, hdc, hdcMem, &bHeld);
+        if (bHeld) {
+            // A later tile's realization may evict this bitmap, which cannot
+            // be deleted while selected: a fresh memory DC lets it go.
+            DeleteDC(hdcMem);
+            hdcMem = CreateCompatibleDC(hdc);
+            if (hdcMem)
+                DESelectViewPalette(hdcMem, view);
+        }
     }
-    DeleteDC(hdcMem);
+    if (hdcMem)
+        DeleteDC(hdcMem);
 }
 
-WORD DEBlitTile(DETile* tile, HDC hdcDest, HDC hdcMem)
+WORD DEBlitTile(DETile* tile, HDC hdcDest, HDC hdcMem, BOOL* pbHeld)
 {
     // A tile left without a bitmap after a bail-out has nothing to copy.
     if (!tile->hBitmap)
@@ -60,8 +74,13 @@ WORD DEBlitTile(DETile* tile, HDC hdcDest, HDC hdcMem)
     const RECT& r = tile->rcTile;
     const int w = r.right - r.left;
     const int h = r.bottom - r.top;
-    const BOOL bCopied = StretchBlt(hdcDest, r.left, r.top, w, h, hdcMem, r.left - tile->x, r.top - tile->y, w, h,
-                                    SRCCOPY);
-    SelectObject(hdcMem, hOld);
+    // The offset lies inside the tile, below 65,536, so its low 16 bits are
+    // right whichever way the tile's 16-bit edge was widened (engine/axis.h).
+    const int sx = static_cast<WORD>(r.left - tile->x);
+    const int sy = static_cast<WORD>(r.top - tile->y);
+    const BOOL bCopied = StretchBlt(hdcDest, r.left, r.top, w, h, hdcMem, sx, sy, w, h, SRCCOPY);
+    const HGDIOBJ hBack = SelectObject(hdcMem, hOld);
+    if (pbHeld)
+        *pbHeld = !hBack;
     return bCopied ? 1 : 0;
 }

@@ -14,7 +14,11 @@ LRESULT DEGetRenderExtent(DERenderRequest* request, DEViewState* view)
 {
     if (request == nullptr)
         return 1;
-    if (request->bRenderOnly)
+    // A record whose display is open renders from that display instead: an
+    // open for rendering alone would replace it, and the band would then
+    // close the view under the host.
+    const BOOL bDisplayOpen = (view->dwFlags & DEF_OPEN) && !(view->dwFlags & DEF_RENDERONLY);
+    if (request->bRenderOnly && !bDisplayOpen)
         DEOpenView(view, DEF_RENDERONLY);
 
     RECT* rc = request->lprcRender;
@@ -64,9 +68,11 @@ void DERectToStored(const DEViewState* view, RECT* rc)
     }
 }
 
-// The area of the part of rc inside the stored image: what the band still
-// has to draw. Counting area rather than height lets chunks split across the
-// width complete a band, and a rectangle reaching past the image end the loop.
+// The area of the part of rc inside the stored image. The band's is what it
+// still has to draw, and each piece drawn counts with its own: counting area
+// rather than height lets chunks split across the width complete a band, a
+// rectangle reaching past the image end the loop once its inside is drawn,
+// and a chunk reaching past the image never counts more than it covers.
 static std::int64_t DEAreaInImage(const RECT* rc, WORD wWidth, WORD wHeight)
 {
     const LONG left = rc->left > 0 ? rc->left : 0;
@@ -78,11 +84,18 @@ static std::int64_t DEAreaInImage(const RECT* rc, WORD wWidth, WORD wHeight)
     return static_cast<std::int64_t>(right - left) * (bottom - top);
 }
 
+// What the band loop still has to do.
+struct DEBandState {
+    std::int64_t nRemaining;  // area of the band inside the image not drawn yet
+    BOOL bCounted;            // the band has such an area: the loop ends when it is drawn
+    BOOL bFailed;             // a drawing call failed: the band ends
+};
+
 // Draws the piece rcDraw of chunk `index` (whose stored-image rectangle is
 // rcChunk) from the host's memory. A failed call ends the band; a block too
 // small for the chunk's rows is not drawn, so nothing is read past it.
-static void DEDrawChunkPiece(DEViewState* view, WORD index, const CHChunkInfo* chunk, const RECT* rcChunk,
-                             const RECT* rcDraw, BITMAPINFO* lpBmi, std::int64_t* pnRemaining)
+static void DEDrawChunkPiece(DEViewState* view, const CHSectionInfo* info, WORD index, const CHChunkInfo* chunk,
+                             const RECT* rcChunk, const RECT* rcDraw, BITMAPINFO* lpBmi, DEBandState* band)
 {
     const HGLOBAL hBits = CHGetChunk(view->wSection, index, view->hFilter);
     if (hBits == nullptr)
@@ -102,16 +115,16 @@ static void DEDrawChunkPiece(DEViewState* view, WORD index, const CHChunkInfo* c
                                          rcChunk->bottom - rcDraw->bottom, cx, cy, lpBits, lpBmi, DIB_RGB_COLORS,
                                          SRCCOPY);
         if (nLines != 0 && nLines != static_cast<int>(GDI_ERROR))
-            *pnRemaining -= static_cast<std::int64_t>(cx) * cy;
+            band->nRemaining -= DEAreaInImage(rcDraw, info->wWidth, info->wHeight);
         else
-            *pnRemaining = 0;
+            band->bFailed = TRUE;
     }
     GlobalUnlock(hBits);
 }
 
 // Looks chunk `index` up in the host's chunk table and draws its part of rcRender.
 static void DERenderChunk(DEViewState* view, const RECT* rcRender, const CHSectionInfo* info, WORD index,
-                          BITMAPINFO* lpBmi, std::int64_t* pnRemaining)
+                          BITMAPINFO* lpBmi, DEBandState* band)
 {
     if (info->hChunkTable == nullptr)
         return;
@@ -127,13 +140,15 @@ static void DERenderChunk(DEViewState* view, const RECT* rcRender, const CHSecti
                            chunk->wChunkX + chunk->wChunkWidth, height - chunk->wChunkY};
         RECT rcDraw;
         if (IntersectRect(&rcDraw, rcRender, &rcChunk))
-            DEDrawChunkPiece(view, index, chunk, &rcChunk, &rcDraw, lpBmi, pnRemaining);
+            DEDrawChunkPiece(view, info, index, chunk, &rcChunk, &rcDraw, lpBmi, band);
     }
     GlobalUnlock(info->hChunkTable);
 }
 
 // Draws the chunks that overlap rcRender, in index order, until its part
-// inside the image is covered.
+// inside the image is covered. A band of no height visits no chunk; one that
+// covers nothing of the image visits every chunk, so that the host's
+// read-ahead still runs for each chunk that is not ready.
 static void DERenderChunks(DERenderRequest* request, const RECT* rcRender, DEViewState* view)
 {
     CHSectionInfo info;
@@ -144,13 +159,17 @@ static void DERenderChunks(DERenderRequest* request, const RECT* rcRender, DEVie
     BITMAPINFO* lpBmi =
         view->hSourceBmi != nullptr ? static_cast<BITMAPINFO*>(GlobalLock(view->hSourceBmi)) : nullptr;
     SetStretchBltMode(view->hDC, COLORONCOLOR);
-    std::int64_t nRemaining = DEAreaInImage(rcRender, info.wWidth, info.wHeight);
+    DEBandState band{DEAreaInImage(rcRender, info.wWidth, info.wHeight), FALSE, FALSE};
+    band.bCounted = band.nRemaining > 0;
     if (lpBmi == nullptr)
         return;
 
     // The count is that of the latest copy: one that a read-ahead shrank ends
     // the loop rather than let it run past the table.
-    for (WORD i = 0; i < info.wChunkCount && nRemaining > 0; ++i) {
+    const BOOL bAnyHeight = rcRender->bottom != rcRender->top;
+    for (WORD i = 0; bAnyHeight && i < info.wChunkCount; ++i) {
+        if (band.bFailed || (band.bCounted && band.nRemaining <= 0))
+            break;
         // Ask the host for chunk i when it is not ready yet; with bRenderOnly before every chunk.
         if (request->bRenderOnly || i + 1 > info.wChunksReady) {
             if (view->pfnReadAhead != nullptr)
@@ -159,7 +178,7 @@ static void DERenderChunks(DERenderRequest* request, const RECT* rcRender, DEVie
             if (i >= info.wChunkCount)
                 break;
         }
-        DERenderChunk(view, rcRender, &info, i, lpBmi, &nRemaining);
+        DERenderChunk(view, rcRender, &info, i, lpBmi, &band);
     }
     GlobalUnlock(view->hSourceBmi);
 }

@@ -4,20 +4,26 @@
 #include "display/paint.h"
 #include "display/render.h"
 #include "display/scroll.h"
+#include "engine/axis.h"
 #include "engine/dispatch_handlers.h"
 #include "pixels/bmi.h"
 
 namespace {
 
-// A 32-bit edge cut to its low 16 bits, taken as signed.
-LONG DECut16(LONG lValue) { return static_cast<SHORT>(static_cast<WORD>(static_cast<DWORD>(lValue))); }
+// A 32-bit edge cut to its low 16 bits, read as a position on an axis of
+// wExtent pixels: signed up to 32,767, without a sign beyond.
+LONG DECut16(LONG lValue, WORD wExtent) {
+    return DEAxisPos(static_cast<SHORT>(static_cast<WORD>(static_cast<DWORD>(lValue))), wExtent);
+}
 
 // The scroll position along one axis that keeps the window within the image:
 // no empty strip beyond its end, and 0 when the window is at least as large.
-SHORT DEClampedPosition(WORD wDisplay, SHORT nClient, SHORT nScroll) {
-    const int nExtent = static_cast<SHORT>(wDisplay);
+// The display extent is never negative; up to 32,767 this is the signed
+// comparison it always was.
+LONG DEClampedPosition(WORD wDisplay, SHORT nClient, LONG nScroll) {
+    const LONG nExtent = wDisplay;
     if (nExtent <= nClient) return 0;
-    return static_cast<SHORT>(std::min(nExtent - nClient, static_cast<int>(nScroll)));
+    return std::min(nExtent - nClient, nScroll);
 }
 
 // The low 16 bits of b - a, as the record stores a client size.
@@ -40,11 +46,13 @@ LRESULT DEOnSize(DEViewState* view, UINT, WPARAM, LPARAM lParam) {
     view->nClientHeight = DEEdgeDistance(lprc->top, lprc->bottom);
     if (!(view->dwFlags & DEF_READY)) return 0;
 
-    const SHORT nNewY = DEClampedPosition(view->wDisplayHeight, view->nClientHeight, view->nScrollY);
-    const SHORT nNewX = DEClampedPosition(view->wDisplayWidth, view->nClientWidth, view->nScrollX);
-    if (nNewX != view->nScrollX || nNewY != view->nScrollY) {
-        view->nScrollX = nNewX;
-        view->nScrollY = nNewY;
+    const LONG nOldX = DEPosX(view, view->nScrollX);
+    const LONG nOldY = DEPosY(view, view->nScrollY);
+    const LONG nNewY = DEClampedPosition(view->wDisplayHeight, view->nClientHeight, nOldY);
+    const LONG nNewX = DEClampedPosition(view->wDisplayWidth, view->nClientWidth, nOldX);
+    if (nNewX != nOldX || nNewY != nOldY) {
+        view->nScrollX = static_cast<SHORT>(nNewX);
+        view->nScrollY = static_cast<SHORT>(nNewY);
         InvalidateRect(view->hWnd, nullptr, TRUE);
     }
     DEUpdateScrollBars(view);
@@ -54,7 +62,10 @@ LRESULT DEOnSize(DEViewState* view, UINT, WPARAM, LPARAM lParam) {
 LRESULT DEOnPaintToDC(DEViewState* view, UINT, WPARAM, LPARAM lParam) {
     const RECT* lprc = reinterpret_cast<const RECT*>(lParam);
     if (view->wTileCount == 0 || !lprc) return 0;
-    RECT rc = {DECut16(lprc->left), DECut16(lprc->top), DECut16(lprc->right), DECut16(lprc->bottom)};
+    const WORD wWidth = view->wNaturalWidth;
+    const WORD wHeight = view->wNaturalHeight;
+    RECT rc = {DECut16(lprc->left, wWidth), DECut16(lprc->top, wHeight), DECut16(lprc->right, wWidth),
+               DECut16(lprc->bottom, wHeight)};
     // Without an origin to come back to, drawing would leave hDC moved.
     if (!GetWindowOrgEx(view->hDC, &view->ptSavedOrg)) return 0;
     // The rectangle's top left corner falls on the DC's viewport origin.

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "display/scroll.h"
+#include "engine/axis.h"
 #include "engine/dispatch_handlers.h"
 #include "engine/lifecycle.h"
 #include "ingest/tiles.h"
@@ -85,7 +86,12 @@ LRESULT DEOnOpenDisplay(DEViewState* view, UINT, WPARAM, LPARAM) {
     return DEIngestionStep(view);
 }
 
-LRESULT DEOnReadAhead(DEViewState* view, UINT, WPARAM, LPARAM) { return DEIngestionStep(view); }
+// A closed record is inert: a host whose reader still reports progress
+// after the close gets no pass, no table and no bail-out.
+LRESULT DEOnReadAhead(DEViewState* view, UINT, WPARAM, LPARAM) {
+    if (!(view->dwFlags & DEF_OPEN)) return 0;
+    return DEIngestionStep(view);
+}
 
 LRESULT DEOnCloseDisplay(DEViewState* view, UINT, WPARAM, LPARAM) {
     DECloseView(view);
@@ -102,7 +108,8 @@ LRESULT DEOnGetInfo(DEViewState*, UINT, WPARAM wParam, LPARAM) {
 LRESULT DEOnDoCommand(DEViewState* view, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     for (const DEROTATIONROW& row : kRotationTable) {
         if (row.dwCommand != static_cast<DWORD>(lParam)) continue;
-        if (row.wRotation != view->wRotation) DESetRotation(view, row.wRotation);
+        // Only an open view turns; a closed record keeps its rotation and calls nothing.
+        if (row.wRotation != view->wRotation && (view->dwFlags & DEF_OPEN)) DESetRotation(view, row.wRotation);
         break;
     }
     // Every command, rotation or not, is the host's to answer.
@@ -119,5 +126,6 @@ LRESULT DEOnGetImageSize(DEViewState* view, UINT, WPARAM, LPARAM lParam) {
 }
 
 LRESULT DEOnGetScrollPos(DEViewState* view, UINT, WPARAM, LPARAM lParam) {
-    return DEAnswerPair(lParam, view->nScrollX, view->nScrollY);
+    // Sign-extended up to 32,767 pixels on an axis, zero-extended beyond (engine/axis.h).
+    return DEAnswerPair(lParam, DEPosX(view, view->nScrollX), DEPosY(view, view->nScrollY));
 }

@@ -9,12 +9,17 @@
 
 void DEOpenView(DEViewState* view, WORD wOpenFlags)
 {
+    // Opening overwrites every handle of the engine part: a record still
+    // open is closed first, so that nothing it holds is lost.
+    if (view->dwFlags & DEF_OPEN)
+        DECloseView(view);
+
     // A host that cannot hand out its description leaves the copy zero: the
     // view opens on an empty section (no chunks, 0 x 0) rather than failing later.
     CHSectionInfo info{};
     DEReadSectionInfo(view, &info);
 
-    view->dwFlags = wOpenFlags;
+    view->dwFlags = wOpenFlags | DEF_OPEN;
     view->wImageWidth = info.wWidth;
     view->wNaturalWidth = info.wWidth;
     view->wImageHeight = info.wHeight;
@@ -65,7 +70,7 @@ void DEResetScale(DEViewState* view)
 void DECloseView(DEViewState* view)
 {
     view->nScrollY = 0;
-    view->dwFlags &= ~static_cast<DWORD>(DEF_READY);
+    view->dwFlags &= ~static_cast<DWORD>(DEF_READY | DEF_OPEN);
     view->nScrollX = 0;
     DEFreeTiles(view);
     DEFreePalette(view);

@@ -6,7 +6,7 @@
 // Binds the record to its section: copies the description, starts the engine
 // part afresh and has the headers and palette built. wOpenFlags is 0 for a
 // display, DEF_RENDERONLY for rendering alone (no window touched, rotation
-// kept). Frees nothing: the record must be closed or never opened.
+// kept). A record that is still open (DEF_OPEN) is closed first.
 void DEOpenView(DEViewState* view, WORD wOpenFlags);
 
 // The display size becomes the natural size (the only scale is 1).

@@ -52,8 +52,10 @@ typedef LONG(WINAPI* DEREADAHEADPROC)(DEViewState* view);
 
 // ---- dwFlags ------------------------------------------------------------------
 
+#define DEF_OPEN 0x0001        // opened and not closed since: the record holds what close frees
 #define DEF_READY 0x0004       // the section has been taken in; scrolling and palettes act
 #define DEF_QUANTIZE24 0x0020  // 24-bit chunks are shown through the colour cube
+#define DEF_COLOR1 0x0040      // a 1-bit image not of black and white: its tiles are colour bitmaps
 #define DEF_RENDERONLY 0x0800  // opened for rendering alone, without a window
 
 #pragma pack(push, 4)

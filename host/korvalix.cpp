@@ -38,7 +38,7 @@ extern "C" {
 LPVOID WINAPI CHLockSectionInfo(DWORD hFilter, WORD wSection) {
     HOST_SCOPE();
     Section* s = FindSection(hFilter, wSection);
-    if (!s) return nullptr;
+    if (!s || HOST_FAILS(CHLockSectionInfo)) return nullptr;
     ++s->infoLocks;
     return &s->info;
 }
@@ -56,7 +56,7 @@ HGLOBAL WINAPI CHTakeChunk(WORD wSection, WORD wChunk, DWORD hFilter) {
     Section* s = FindSection(hFilter, wSection);
     if (!HasChunk(s, wChunk)) return nullptr;
     ++s->takes[wChunk];
-    if (s->faults.takeChunkFails) return nullptr;
+    if (s->faults.takeChunkFails || HOST_FAILS(CHTakeChunk)) return nullptr;
     const bool cut = s->faults.shortChunkBlock == wChunk;
     HGLOBAL block = host::detail::BlockOf(*s, wChunk);
     return block ? CopyOf(block, cut ? s->ShortBytes(wChunk) : s->BlockBytes(wChunk)) : nullptr;
@@ -67,6 +67,7 @@ HGLOBAL WINAPI CHGetChunk(WORD wSection, WORD wChunk, DWORD hFilter) {
     Section* s = FindSection(hFilter, wSection);
     if (!HasChunk(s, wChunk)) return nullptr;
     ++s->gets[wChunk];
+    if (HOST_FAILS(CHGetChunk)) return nullptr;
     HGLOBAL block = host::detail::BlockOf(*s, wChunk);
     if (s->faults.shortChunkBlock != wChunk || !block) return block;
     // The short block stays the library's too, made once and freed with the section.

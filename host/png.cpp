@@ -55,6 +55,10 @@ public:
         }
         // Sizes are checked against our own limits after the header, with a clearer message.
         png_set_user_limits(png_, 0x7FFFFFFF, 0x7FFFFFFF);
+        // Every chunk but the five the image needs is skipped unread: libpng would
+        // otherwise allocate (and clear) a text or profile chunk at the length its
+        // header claims, up to 2 GiB, before finding the file ends long before.
+        png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
         if (setjmp(png_jmpbuf(png_))) return Failed();
         png_set_read_fn(png_, this, OnRead);
         png_read_info(png_, info_);

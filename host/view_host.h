@@ -17,7 +17,8 @@
 
 namespace host {
 
-// Calls DEProc with the simulated platform's caller set to the engine.
+// The host's call into DEProc. Each host links its own: host/engine_call.cpp
+// calls the linked-in engine, a Windows host the DLL it loaded.
 LRESULT CallEngine(UINT msg, WPARAM wParam, LPARAM lParam, DEViewState* view);
 
 LRESULT CALLBACK ViewWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

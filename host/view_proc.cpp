@@ -1,5 +1,7 @@
-// The host's window procedure for the view window, and the call into the
-// engine. Win32 calls only, so that a Windows viewer can use it as it is.
+// The host's window procedure for the view window. Win32 calls only, so that
+// a Windows viewer can use it as it is; the call into the engine is each
+// host's own (host/engine_call.cpp links the engine in, a Windows host goes
+// through the DLL it loaded).
 #include "host/host_caller.h"
 #include "host/view_host.h"
 
@@ -36,11 +38,6 @@ LRESULT PaintView(HWND hwnd, DEViewState* view) {
 }
 
 }  // namespace
-
-LRESULT CallEngine(UINT msg, WPARAM wParam, LPARAM lParam, DEViewState* view) {
-    ENGINE_SCOPE();
-    return DEProc(msg, wParam, lParam, view);
-}
 
 LRESULT CALLBACK ViewWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     HOST_SCOPE();

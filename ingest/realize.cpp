@@ -7,6 +7,7 @@
 
 #include "engine/size.h"
 #include "pixels/bmi.h"
+#include "pixels/halfturn.h"
 #include "pixels/reduce.h"
 #include "pixels/rotate.h"
 
@@ -36,6 +37,20 @@ BOOL DEChunkBlockFits(const DEViewState* view, const DETile* tile, HGLOBAL hBits
     return DEBlockHoldsDib(hBits, wWidth, wHeight, view->wBitsPerPixel);
 }
 
+// Turns a 1-bit chunk block a half turn where it lies; FALSE when it cannot be locked.
+BOOL DEHalfTurnChunkBits(const DEViewState* view, const DETile* tile, HGLOBAL hBits)
+{
+    auto* lpBits = static_cast<BYTE*>(GlobalLock(hBits));
+    if (!lpBits)
+        return FALSE;
+    WORD wWidth = 0;
+    WORD wHeight = 0;
+    DETileSourceSize(view, tile, &wWidth, &wHeight);
+    DEHalfTurn1(lpBits, wWidth, wHeight);
+    GlobalUnlock(hBits);
+    return TRUE;
+}
+
 }  // namespace
 
 WORD DEEnsureTileBitmap(DEViewState* view, DETile* tile, WORD index)
@@ -54,10 +69,12 @@ HBITMAP DERealizeTile(DEViewState* view, DETile* tile, WORD index)
         tile->hBitmap = nullptr;
         return nullptr;
     }
-    DELockDisplayBmi(view);
+    // A lock that failed leaves no header (no bitmap is made) and nothing to undo.
+    const BOOL bLocked = DELockDisplayBmi(view);
     DESelectViewPalette(hdc, view);
     DEMakeTileBitmap(tile, index, hdc, view);
-    DEUnlockDisplayBmi(view);
+    if (bLocked)
+        DEUnlockDisplayBmi(view);
     ReleaseDC(view->hWnd, hdc);
     return tile->hBitmap;
 }
@@ -70,6 +87,15 @@ HBITMAP DEMakeTileBitmap(DETile* tile, WORD index, HDC hdc, DEViewState* view)
         return nullptr;
     // Without a header or with a block short of its rows there is nothing to make a bitmap from.
     if (!view->lpDisplayBmih || !DEChunkBlockFits(view, tile, hBits)) {
+        GlobalFree(hBits);
+        return nullptr;
+    }
+
+    // A 1-bit chunk takes its half turn in memory before the bitmap is made,
+    // so that no device has to mirror a monochrome bitmap onto itself; the
+    // other depths' bitmaps are mirrored after they are made.
+    const BOOL bHalfTurnBits = (view->wRotation & 2) && view->wBitsPerPixel == 1;
+    if (bHalfTurnBits && !DEHalfTurnChunkBits(view, tile, hBits)) {
         GlobalFree(hBits);
         return nullptr;
     }
@@ -90,7 +116,7 @@ HBITMAP DEMakeTileBitmap(DETile* tile, WORD index, HDC hdc, DEViewState* view)
         DEBitmapFromBits(view, hdc, tile, hBits);
     }
 
-    if ((view->wRotation & 2) && tile->hBitmap)
+    if ((view->wRotation & 2) && !bHalfTurnBits && tile->hBitmap)
         DEHalfTurnBitmap(view, tile, hdc);
     return tile->hBitmap;
 }
@@ -100,12 +126,16 @@ void DEBitmapFromBits(DEViewState* view, HDC hdc, DETile* tile, HGLOBAL hBits)
     tile->hBitmap = nullptr;
     const void* lpBits = GlobalLock(hBits);
     if (lpBits) {
-        if (view->wBitsPerPixel == 1) {
-            // Monochrome: black and white by colour, whatever the device.
+        if (view->wBitsPerPixel == 1 && !(view->dwFlags & DEF_COLOR1)) {
+            // Monochrome: black and white by colour, whatever the device. A
+            // bitmap whose bits could not all be set would show wrong pixels:
+            // it counts as not made.
             tile->hBitmap = CreateBitmap(tile->cx, tile->cy, 1, 1, nullptr);
-            if (tile->hBitmap)
-                SetDIBits(hdc, tile->hBitmap, 0, static_cast<UINT>(tile->cy), lpBits, view->lpDisplayBmi,
-                          view->wColorUse);
+            if (tile->hBitmap && SetDIBits(hdc, tile->hBitmap, 0, static_cast<UINT>(tile->cy), lpBits,
+                                           view->lpDisplayBmi, view->wColorUse) < tile->cy) {
+                DeleteObject(tile->hBitmap);
+                tile->hBitmap = nullptr;
+            }
         } else {
             tile->hBitmap = CreateDIBitmap(hdc, view->lpDisplayBmih, CBM_INIT, lpBits, view->lpDisplayBmi,
                                            view->wColorUse);
@@ -160,17 +190,10 @@ void DEHalfTurnBitmap(DEViewState* view, DETile* tile, HDC hdc)
         DESelectViewPalette(hdcMem, view);
         HGDIOBJ hOld = SelectObject(hdcMem, tile->hBitmap);
         if (hOld) {
+            // The source is the whole bitmap and nothing outside it, at every depth.
             const int cx = tile->cx;
             const int cy = tile->cy;
-            if (view->wBitsPerPixel != 1) {
-                bTurned = StretchBlt(hdcMem, cx - 1, cy - 1, -cx, -cy, hdcMem, 0, 0, cx, cy, SRCCOPY);
-            } else {
-                // A monochrome row is mirrored in whole bytes: the pad columns
-                // lie outside the bitmap on both sides of the copy.
-                const int pad = (8 - cx % 8) % 8;
-                const int w = cx + pad;
-                bTurned = StretchBlt(hdcMem, w - 1, cy - 1, -w, -cy, hdcMem, -pad, 0, w, cy, SRCCOPY);
-            }
+            bTurned = StretchBlt(hdcMem, cx - 1, cy - 1, -cx, -cy, hdcMem, 0, 0, cx, cy, SRCCOPY);
             SelectObject(hdcMem, hOld);
         }
         DeleteDC(hdcMem);
@@ -182,11 +205,12 @@ void DEHalfTurnBitmap(DEViewState* view, DETile* tile, HDC hdc)
     }
 }
 
-void DELockDisplayBmi(DEViewState* view)
+BOOL DELockDisplayBmi(DEViewState* view)
 {
     void* lpBmi = view->hDisplayBmi ? GlobalLock(view->hDisplayBmi) : nullptr;
     view->lpDisplayBmi = static_cast<BITMAPINFO*>(lpBmi);
     view->lpDisplayBmih = static_cast<BITMAPINFOHEADER*>(lpBmi);
+    return lpBmi != nullptr;
 }
 
 void DEUnlockDisplayBmi(DEViewState* view)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "engine/axis.h"
 #include "engine/size.h"
 
 namespace {
@@ -16,10 +17,10 @@ struct DEPassRect {
     RECT rc;
 };
 
-void DEAddToPassRect(DEPassRect* pass, const DETile* tile)
+void DEAddToPassRect(DEPassRect* pass, const DETile* tile, const DEViewState* view)
 {
-    const LONG x = tile->x;
-    const LONG y = tile->y;
+    const LONG x = DEPosX(view, tile->x);
+    const LONG y = DEPosY(view, tile->y);
     if (!pass->bAny) {
         pass->bAny = TRUE;
         pass->rc = RECT{x, y, x + tile->cx, y + tile->cy};
@@ -63,7 +64,7 @@ WORD DEIngestChunks(DEViewState* view)
     const auto* lpChunks = static_cast<const CHChunkInfo*>(GlobalLock(info.hChunkTable));
     if (!lpChunks)
         return wFinished;
-    DELockDisplayBmi(view);
+    const BOOL bBmiLocked = DELockDisplayBmi(view);
 
     // Whatever the host says is ready: no further than the tile table has
     // room for (it was sized from the count of its first pass, whatever the
@@ -79,18 +80,21 @@ WORD DEIngestChunks(DEViewState* view)
         DEAddTile(i, tile, &lpChunks[i], view);
         ++view->wTileCount;
         if (bWindow)
-            DEAddToPassRect(&pass, tile);
+            DEAddToPassRect(&pass, tile, view);
     }
 
     GlobalUnlock(info.hChunkTable);
-    DEUnlockDisplayBmi(view);
+    if (bBmiLocked)
+        DEUnlockDisplayBmi(view);
 
     if (bWindow && pass.bAny) {
+        const LONG nScrollX = DEPosX(view, view->nScrollX);
+        const LONG nScrollY = DEPosY(view, view->nScrollY);
         RECT rc = pass.rc;
-        rc.left -= view->nScrollX;
-        rc.right -= view->nScrollX;
-        rc.top -= view->nScrollY;
-        rc.bottom -= view->nScrollY;
+        rc.left -= nScrollX;
+        rc.right -= nScrollX;
+        rc.top -= nScrollY;
+        rc.bottom -= nScrollY;
         InvalidateRect(view->hWnd, &rc, TRUE);
     }
     return wFinished;
@@ -118,8 +122,8 @@ void DEPlaceTile(DETile* tile, const CHChunkInfo* chunk, DEViewState* view)
 {
     tile->x = static_cast<SHORT>(chunk->wChunkX);
     tile->y = static_cast<SHORT>(view->wSourceHeight - chunk->wChunkY - chunk->wChunkHeight);
-    tile->cx = static_cast<SHORT>(chunk->wChunkWidth);
-    tile->cy = static_cast<SHORT>(chunk->wChunkHeight);
+    tile->cx = chunk->wChunkWidth;
+    tile->cy = chunk->wChunkHeight;
     if (view->wRotation & 1)
         DEQuarterTurnPlace(view, tile);
     if (view->wRotation & 2) {
@@ -132,8 +136,8 @@ void DEQuarterTurnPlace(DEViewState* view, DETile* tile)
 {
     const SHORT x = tile->x;
     const SHORT y = tile->y;
-    const SHORT cx = tile->cx;
-    const SHORT cy = tile->cy;
+    const WORD cx = tile->cx;
+    const WORD cy = tile->cy;
     tile->x = static_cast<SHORT>(view->wSourceHeight - y - cy);
     tile->y = x;
     tile->cx = cy;
@@ -143,8 +147,8 @@ void DEQuarterTurnPlace(DEViewState* view, DETile* tile)
 void DETileSourceSize(const DEViewState* view, const DETile* tile, WORD* pwWidth, WORD* pwHeight)
 {
     const BOOL bOdd = view->wRotation & 1;
-    *pwWidth = static_cast<WORD>(bOdd ? tile->cy : tile->cx);
-    *pwHeight = static_cast<WORD>(bOdd ? tile->cx : tile->cy);
+    *pwWidth = bOdd ? tile->cy : tile->cx;
+    *pwHeight = bOdd ? tile->cx : tile->cy;
 }
 
 void DEMarkVisibleTiles(DEViewState* view, const RECT* rc)
@@ -153,7 +157,9 @@ void DEMarkVisibleTiles(DEViewState* view, const RECT* rc)
         return;
     for (WORD i = 0; i < view->wTileCount; ++i) {
         DETile* tile = &view->lpTiles[i];
-        const RECT rcPlace = {tile->x, tile->y, LONG{tile->x} + tile->cx, LONG{tile->y} + tile->cy};
+        const LONG x = DEPosX(view, tile->x);
+        const LONG y = DEPosY(view, tile->y);
+        const RECT rcPlace = {x, y, x + tile->cx, y + tile->cy};
         tile->bVisible = IntersectRect(&tile->rcTile, &rcPlace, rc);
     }
 }

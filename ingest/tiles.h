@@ -8,10 +8,10 @@
 
 struct DETile {
     HBITMAP hBitmap;  // null while the tile has none
-    SHORT x;          // displayed-image coordinates, current rotation
+    SHORT x;          // displayed-image coordinates, current rotation (widened as engine/axis.h says)
     SHORT y;
-    SHORT cx;         // size in displayed orientation
-    SHORT cy;
+    WORD cx;          // size in displayed orientation; never negative, up to 65,535
+    WORD cy;
     RECT rcTile;      // the part inside the rectangle of the last visibility test
     BOOL bVisible;    // the tile overlapped that rectangle
 };
@@ -46,5 +46,6 @@ void DETurnAndMakeBitmap(DEViewState* view, HDC hdc, DETile* tile, HGLOBAL hBits
 HGLOBAL DETurnChunkBits(HGLOBAL hBits, DETile* tile, DEViewState* view);
 // Turns the tile's bitmap a half turn in place.
 void DEHalfTurnBitmap(DEViewState* view, DETile* tile, HDC hdc);
-void DELockDisplayBmi(DEViewState* view);
+// Locks nest; TRUE when this lock was taken, and only then must it be undone.
+BOOL DELockDisplayBmi(DEViewState* view);
 void DEUnlockDisplayBmi(DEViewState* view);

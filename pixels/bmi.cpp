@@ -11,11 +11,29 @@
 
 namespace {
 
+// A colour-table entry as 0xRRGGBB, its reserved byte ignored.
+DWORD DERgbOf(const RGBQUAD& q)
+{
+    return (DWORD{q.rgbRed} << 16) | (DWORD{q.rgbGreen} << 8) | q.rgbBlue;
+}
+
 // Entries that a table at this depth can index: 2^bits at 1, 4 and 8 bits,
 // and 0 (no limit from the depth) otherwise.
 DWORD DEIndexableColors(WORD wBitCount)
 {
     return (wBitCount == 1 || wBitCount == 4 || wBitCount == 8) ? DWORD{1} << wBitCount : 0;
+}
+
+// Whether a 1-bit image's two colours are black and white, in either order:
+// only those a monochrome bitmap shows as they are.
+BOOL DEIsBlackAndWhite(const BITMAPINFO* lpSource)
+{
+    const DWORD dwUsed = lpSource->bmiHeader.biClrUsed;
+    if (dwUsed != 0 && dwUsed != 2)
+        return FALSE;
+    const DWORD c0 = DERgbOf(lpSource->bmiColors[0]);
+    const DWORD c1 = DERgbOf(lpSource->bmiColors[1]);
+    return (c0 == 0 && c1 == 0xFFFFFF) || (c0 == 0xFFFFFF && c1 == 0);
 }
 
 // The view's palette, or none: the LOGPALETTE is kept in hLogPalette for close.
@@ -85,8 +103,13 @@ void DEMakeSourceBmi(DEViewState* view, const CHSectionInfo* info)
     if (!view->hSourceBmi)
         return;
     auto* lpBmi = static_cast<BITMAPINFO*>(GlobalLock(view->hSourceBmi));
-    if (!lpBmi)
+    if (!lpBmi) {
+        // A header that cannot be written would describe no bitmap: the view
+        // goes on without one, as when the block cannot be had.
+        GlobalFree(view->hSourceBmi);
+        view->hSourceBmi = nullptr;
         return;
+    }
     BITMAPINFOHEADER& h = lpBmi->bmiHeader;
     h.biSize = sizeof(BITMAPINFOHEADER);
     h.biWidth = 0;
@@ -98,13 +121,19 @@ void DEMakeSourceBmi(DEViewState* view, const CHSectionInfo* info)
 
     if (dwColors != 0 && info->hColorTable) {
         const void* lpTable = GlobalLock(info->hColorTable);
-        if (lpTable) {
-            // Never read past the host's block, whatever its count says.
-            const SIZE_T cbHave = GlobalSize(info->hColorTable);
-            const SIZE_T cbCopy = std::min<SIZE_T>(cbHave, SIZE_T{dwColors} * sizeof(RGBQUAD));
-            std::memcpy(lpBmi->bmiColors, lpTable, cbCopy);
-            GlobalUnlock(info->hColorTable);
+        if (!lpTable) {
+            // Without its colours the header would show every pixel black:
+            // the view goes on without a header, and its bitmaps fail as such.
+            GlobalUnlock(view->hSourceBmi);
+            GlobalFree(view->hSourceBmi);
+            view->hSourceBmi = nullptr;
+            return;
         }
+        // Never read past the host's block, whatever its count says.
+        const SIZE_T cbHave = GlobalSize(info->hColorTable);
+        const SIZE_T cbCopy = std::min<SIZE_T>(cbHave, SIZE_T{dwColors} * sizeof(RGBQUAD));
+        std::memcpy(lpBmi->bmiColors, lpTable, cbCopy);
+        GlobalUnlock(info->hColorTable);
     }
     GlobalUnlock(view->hSourceBmi);
 }
@@ -127,6 +156,10 @@ WORD DESetupPalette(DEViewState* view)
     if (DEIndexableColors(wBits)) {
         const DWORD dwUsed = lpSource->bmiHeader.biClrUsed;
         n = static_cast<WORD>(dwUsed ? dwUsed : DEIndexableColors(wBits));
+        // A monochrome bitmap shows black and white whatever the colours: any
+        // other pair of colours is shown through the same bitmaps as 4 and 8 bits.
+        if (wBits == 1 && !DEIsBlackAndWhite(lpSource))
+            view->dwFlags |= DEF_COLOR1;
     } else if (wBits == 24 && view->wDevColors == 256) {
         view->dwFlags |= DEF_QUANTIZE24;
         n = DE_CUBE_COLORS;

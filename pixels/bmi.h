@@ -9,7 +9,8 @@
 int DEDeviceColorCount(HDC hdc);
 // Builds hSourceBmi, the section's own BITMAPINFO with its colour table.
 void DEMakeSourceBmi(DEViewState* view, const CHSectionInfo* info);
-// Builds the palette and hDisplayBmi, sets wColorUse and DEF_QUANTIZE24,
+// Builds the palette and hDisplayBmi, sets wColorUse, DEF_QUANTIZE24 and
+// DEF_COLOR1 (a 1-bit image whose colours are not black and white),
 // realizes the palette into hDC when there is one; returns the entry count.
 WORD DESetupPalette(DEViewState* view);
 // Selects the view's palette into hdc in the foreground and realizes it;

@@ -8,6 +8,7 @@
 #include "engine/size.h"
 #include "ingest/tiles.h"
 #include "pixels/cube.h"
+#include "pixels/kernels.h"
 #include "pixels/rotate.h"
 
 // The cube index of the pixel whose blue, green and red bytes are b, g and r;
@@ -102,9 +103,10 @@ void DEReduceChunkToCube(HDC hdc, const BYTE* lpBits, DEViewState* view, DETile*
         return;
     }
 
+    const DEReduceRowKernel lpfnRow = DEActiveKernels()->lpfnReduceRow;
     for (DWORD y = 0; y < wHeight; ++y) {
         const BYTE* lpRow = lpBits + y * s24;
-        DEReduceRowToCube(lpRow, y + 1 < wHeight ? lpRow + s24 : nullptr, lpScratch, lpIndex + y * s8, wWidth, s24);
+        lpfnRow(lpRow, y + 1 < wHeight ? lpRow + s24 : nullptr, lpScratch, lpIndex + y * s8, wWidth, s24);
     }
 
     GlobalUnlock(hIndex);
@@ -122,3 +124,4 @@ void DEReduceChunkToCube(HDC hdc, const BYTE* lpBits, DEViewState* view, DETile*
     lpHeader->biBitCount = 24;
     lpHeader->biClrUsed = dwClrUsed;
 }
+

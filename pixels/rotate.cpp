@@ -35,6 +35,27 @@ void DERotateQuarter(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
     }
 }
 
+// The kernels as the engine calls them: the widest path this processor runs.
+void DERotate1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+{
+    DEActiveKernels()->lpfnRotate1(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+}
+
+void DERotate4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+{
+    DEActiveKernels()->lpfnRotate4(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+}
+
+void DERotate8(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+{
+    DEActiveKernels()->lpfnRotate8(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+}
+
+void DERotate24(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+{
+    DEActiveKernels()->lpfnRotate24(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+}
+
 bool DEStridesHold(WORD wWidth, WORD wHeight, WORD wDepth, WORD wSrcStride, WORD wDstStride)
 {
     // A stride shorter than the pixels of its row would make a kernel run

@@ -1,6 +1,7 @@
 // The 8-bit quarter turn: squares of 8 x 16 tiles (rotate_impl.h).
 #include "pixels/rotate.h"
 #include "pixels/rotate_impl.h"
+#include "pixels/rotate_tiles.h"
 
 namespace {
 
@@ -17,16 +18,6 @@ void DETurnTile8Words(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, s
     }
 }
 
-#if DE_ROTATE_SSE2
-// Eight source rows of 16 pixels become 16 destination rows of 8.
-void DETurnTile8Vectors(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
-{
-    __m128i r[8];
-    for (int j = 0; j < 8; j++)
-        r[j] = DELoadVector(lpIn + j * nInStride);
-    DEStoreTurnedVectors(r, lpOut, nOutStep);
-}
-#endif
 
 }  // namespace
 
@@ -45,12 +36,10 @@ void DERotate8Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight
                                                                    wDstStride);
 }
 
-void DERotate8(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+#if DE_KERNELS_SSE2
+void DERotate8Sse2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-#if DE_ROTATE_SSE2
     DETurnTiled<DETurnTile8Vectors, DETurnPlain8, 8, 16, 8, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                      wDstStride);
-#else
-    DERotate8Portable(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
-#endif
 }
+#endif

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job on a fresh machine: installs what is missing, builds the
 # viewer and shows the built-in sample image; the window's picture is left in
-# tessera-view.png. Arguments are passed to the viewer (an image file, options).
+# tessera-view.png. Arguments are passed to the viewer (an image file, options;
+# --show for a live window on the desktop).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh" build

@@ -25,8 +25,8 @@ struct State {
     std::set<std::uint32_t> freed;
     std::vector<Call> trace;
     std::vector<std::string> misuse;
-    std::array<Fault, 16> faults{};
-    std::array<int, 16> calls{};
+    std::array<Fault, 32> faults{};
+    std::array<int, 32> calls{};
     bool fired = false;
     std::vector<void (*)()> hooks;
     std::uint64_t traceEpoch = 0;  // bumped whenever the trace is cleared

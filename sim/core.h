@@ -94,11 +94,6 @@ struct OpenCall {
 OpenCall TraceOpen(const char* name, const ArgList& args);
 std::int64_t TraceClose(OpenCall call, std::int64_t result);
 
-// ---- faults ------------------------------------------------------------------------
-
-// Counts a call of fn and says whether it must fail now.
-bool ShouldFail(Fn fn);
-
 // ---- misuse ------------------------------------------------------------------------
 
 void RecordMisuse(std::string what);

@@ -8,9 +8,17 @@
 namespace sim::gdi {
 namespace {
 
+// A device bitmap's format: its pixel values and the bits a pixel its device keeps.
+struct DdbFormat {
+    PixelFormat format;
+    int bits;
+};
+
+DdbFormat DeviceFormat(const Dc& dc) { return DdbFormat{dc.deviceFormat, dc.bitsPixel}; }
+
 // A new bitmap of w x h in a format, black, or null (misuse recorded) when
 // the size is unusable.
-std::unique_ptr<Bitmap> NewBitmap(const char* function, int w, int h, PixelFormat format) {
+std::unique_ptr<Bitmap> NewBitmap(const char* function, int w, int h, DdbFormat format) {
     if (w <= 0 || h <= 0) {
         Refuse(std::string(function) + ": width and height must be positive");
         return nullptr;
@@ -20,13 +28,16 @@ std::unique_ptr<Bitmap> NewBitmap(const char* function, int w, int h, PixelForma
         return nullptr;
     }
     auto b = std::make_unique<Bitmap>();
-    b->surface.format = format;
+    b->surface.format = format.format;
+    b->bits = format.bits;
     b->surface.Resize(w, h, 0);
     return b;
 }
 
-void ReadDdbBits(Surface& s, const BYTE* bits) {
-    std::int64_t stride = DdbStride(s.width, BitsOf(s.format));
+void ReadDdbBits(Bitmap& b, const BYTE* bits) {
+    Surface& s = b.surface;
+    const int bytesPerPixel = b.bits / 8;  // 3 or 4 for colour: blue, green, red (and a byte unused)
+    std::int64_t stride = DdbStride(s.width, b.bits);
     for (int y = 0; y < s.height; ++y) {
         const BYTE* row = bits + y * stride;
         for (int x = 0; x < s.width; ++x) {
@@ -34,7 +45,7 @@ void ReadDdbBits(Surface& s, const BYTE* bits) {
                 case PixelFormat::Mono: s.At(x, y) = (row[x >> 3] >> (7 - (x & 7))) & 1; break;
                 case PixelFormat::Index8: s.At(x, y) = row[x]; break;
                 case PixelFormat::Rgb: {
-                    const BYTE* p = row + 3 * x;
+                    const BYTE* p = row + static_cast<std::ptrdiff_t>(bytesPerPixel) * x;
                     s.At(x, y) = (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
                     break;
                 }
@@ -45,12 +56,12 @@ void ReadDdbBits(Surface& s, const BYTE* bits) {
 
 // The format a DC's compatible bitmaps get: for a memory DC that of the
 // bitmap selected in it (mono for a fresh one), as Win32 documents.
-PixelFormat CompatibleFormat(Dc& dc) {
+DdbFormat CompatibleFormat(Dc& dc) {
     if (dc.kind == Kind::MemoryDc) {
-        Surface* s = dc.Target();
-        return s ? s->format : PixelFormat::Mono;
+        Bitmap* b = static_cast<MemoryDc&>(dc).Selected();
+        return b ? DdbFormat{b->surface.format, b->bits} : DdbFormat{PixelFormat::Mono, 1};
     }
-    return dc.deviceFormat;
+    return DeviceFormat(dc);
 }
 
 // The DC a DIB conversion maps colours through; null hdc is the screen with
@@ -76,19 +87,16 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCoun
         SetError(ERROR_NOT_ENOUGH_MEMORY);
         return done(0);
     }
-    PixelFormat screen = ScreenFormat();
-    PixelFormat format;
-    if (nPlanes == 1 && nBitCount == 1) {
-        format = PixelFormat::Mono;
-    } else if (nPlanes == 1 && static_cast<int>(nBitCount) == BitsOf(screen)) {
-        format = screen;
-    } else {
+    DdbFormat format{PixelFormat::Mono, 1};
+    if (nPlanes == 1 && static_cast<int>(nBitCount) == ScreenBits()) {
+        format = DdbFormat{ScreenFormat(), ScreenBits()};
+    } else if (nPlanes != 1 || nBitCount != 1) {
         Refuse("CreateBitmap: only 1 plane of 1 bit or of the screen's depth is simulated");
         return done(0);
     }
     auto b = NewBitmap("CreateBitmap", nWidth, nHeight, format);
     if (!b) return done(0);
-    if (lpBits) ReadDdbBits(b->surface, static_cast<const BYTE*>(lpBits));
+    if (lpBits) ReadDdbBits(*b, static_cast<const BYTE*>(lpBits));
     return done(Register(std::move(b)));
 }
 
@@ -119,7 +127,7 @@ HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flIn
         return done(0);
     }
     // The device's own format: memory DCs too make bitmaps of their device, not of their selected bitmap.
-    PixelFormat format = dc ? dc->deviceFormat : ScreenFormat();
+    DdbFormat format = dc ? DeviceFormat(*dc) : DdbFormat{ScreenFormat(), ScreenBits()};
     std::int64_t height = pbmih->biHeight < 0 ? -std::int64_t{pbmih->biHeight} : pbmih->biHeight;
     auto b = NewBitmap("CreateDIBitmap", pbmih->biWidth, height > 0x7FFFFFFF ? 0 : static_cast<int>(height), format);
     if (!b) return done(0);
@@ -130,7 +138,7 @@ HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flIn
         }
         auto layout = ReadLayout("CreateDIBitmap", &pbmi->bmiHeader);
         if (!layout) return done(0);
-        DibDecoder decoder("CreateDIBitmap", *layout, pbmi, iUsage, dc, format);
+        DibDecoder decoder("CreateDIBitmap", *layout, pbmi, iUsage, dc, format.format);
         DibLinesToSurface(decoder, *layout, static_cast<const BYTE*>(pjBits), 0, layout->height, b->surface);
     }
     return done(Register(std::move(b)));
@@ -180,7 +188,7 @@ int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBi
         h.biWidth = s.width;
         h.biHeight = s.height;
         h.biPlanes = 1;
-        h.biBitCount = static_cast<WORD>(BitsOf(s.format));
+        h.biBitCount = static_cast<WORD>(b->bits);
         h.biCompression = BI_RGB;
         h.biSizeImage = static_cast<DWORD>(DibStride(s.width, h.biBitCount) * s.height);
         return done(s.height);

@@ -1,5 +1,10 @@
 // StretchBlt and BitBlt: DC to DC transfers, with format conversion.
 //
+// A mirrored copy (source and destination extents of opposite sign on an
+// axis) whose source rectangle leaves the source is refused as misuse:
+// Win32 leaves it undefined, and Wine shifts such a mirror of a monochrome
+// bitmap. Unmirrored copies that stick out are clipped as Win32 clips them.
+//
 // Same format: values are copied. Mono into colour: 0 becomes the
 // destination DC's text colour and 1 its background colour (as Win32
 // documents). Colour into mono: pixels of the source DC's background colour
@@ -28,6 +33,16 @@ std::function<std::uint32_t(std::uint32_t)> Converter(Dc& src, PixelFormat from,
     return [m, from](std::uint32_t v) { return m->FromRgb(RgbOfPixel(from, v)); };
 }
 
+// Whether one axis of a copy runs the source backwards onto the destination.
+bool Mirrors(Span dst, Span src) { return dst.extent != 0 && src.extent != 0 && (dst.extent < 0) != (src.extent < 0); }
+
+// Whether every step of a span lies in [0, limit): o .. o+w-1, or o+w+1 .. o.
+bool Inside(Span s, int limit) {
+    std::int64_t lo = s.extent < 0 ? s.origin + s.extent + 1 : s.origin;
+    std::int64_t hi = s.extent < 0 ? s.origin : s.origin + s.extent - 1;
+    return lo >= 0 && hi < limit;
+}
+
 BOOL Stretch(const char* name, const ArgList& args, HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, int xs,
              int ys, int ws, int hs, DWORD rop) {
     auto done = [&](BOOL r) { return static_cast<BOOL>(Traced(name, args, r)); };
@@ -47,8 +62,13 @@ BOOL Stretch(const char* name, const ArgList& args, HDC hdcDest, int xd, int yd,
     if (!src) return done(FALSE);
     Surface* source = src->Target();
     if (!source) return done(FALSE);
-    auto xsteps = AxisSteps(dx, SpanX(*src, xs, ws), target->width, source->width);
-    auto ysteps = AxisSteps(dy, SpanY(*src, ys, hs), target->height, source->height);
+    Span sx = SpanX(*src, xs, ws), sy = SpanY(*src, ys, hs);
+    if ((Mirrors(dx, sx) || Mirrors(dy, sy)) && !(Inside(sx, source->width) && Inside(sy, source->height))) {
+        Refuse(std::string(name) + ": a mirrored copy whose source rectangle leaves the source");
+        return done(FALSE);
+    }
+    auto xsteps = AxisSteps(dx, sx, target->width, source->width);
+    auto ysteps = AxisSteps(dy, sy, target->height, source->height);
     bool same = source->format == target->format;
     auto convert = Converter(*src, source->format, *dst, target->format);
     auto run = [&](auto read) {
@@ -71,7 +91,8 @@ BOOL Stretch(const char* name, const ArgList& args, HDC hdcDest, int xd, int yd,
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) copy.At(x - x0, y - y0) = source->At(x, y);
     }
-    run([&](int x, int y) { return copy.At(x - x0, y - y0); });
+    // Captured as plain values: clang before 16 cannot capture structured bindings.
+    run([&copy, left = x0, top = y0](int x, int y) { return copy.At(x - left, y - top); });
     return done(TRUE);
 }
 

@@ -34,14 +34,7 @@ std::uint32_t InvertPixel(PixelFormat format, std::uint32_t px) {
     return px;
 }
 
-int BitsOf(PixelFormat format) {
-    switch (format) {
-        case PixelFormat::Mono: return 1;
-        case PixelFormat::Index8: return 8;
-        case PixelFormat::Rgb: return 24;
-    }
-    return 0;
-}
+int ScreenBits() { return ScreenFormat() == PixelFormat::Index8 ? 8 : 32; }
 
 int MappedSlot(const Palette& pal, int i) {
     if (i < 0 || i >= static_cast<int>(pal.entries.size())) return 0;

@@ -50,6 +50,7 @@ HGDIOBJ SelectBitmap(Dc& dc, std::uint32_t handle) {
 
 void SetUpForScreen(Dc& dc) {
     dc.deviceFormat = ScreenFormat();
+    dc.bitsPixel = ScreenBits();
     bool palette = dc.deviceFormat == PixelFormat::Index8;
     dc.paletteDevice = palette;
     dc.horzRes = kScreenWidth;
@@ -59,6 +60,7 @@ void SetUpForScreen(Dc& dc) {
 
 void SetUpForOutput(Dc& dc, int width, int height) {
     dc.deviceFormat = PixelFormat::Rgb;
+    dc.bitsPixel = 24;
     dc.paletteDevice = false;
     dc.horzRes = width;
     dc.vertRes = height;
@@ -67,6 +69,7 @@ void SetUpForOutput(Dc& dc, int width, int height) {
 
 void SetUpLike(Dc& dc, const Dc& like) {
     dc.deviceFormat = like.deviceFormat;
+    dc.bitsPixel = like.bitsPixel;
     dc.paletteDevice = like.paletteDevice;
     dc.horzRes = like.horzRes;
     dc.vertRes = like.vertRes;
@@ -114,6 +117,8 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
     auto done = [&](HGDIOBJ result) { return HGDIOBJ(static_cast<std::uint32_t>(Traced("SelectObject", args, result.value))); };
     Dc* dc = FindDc("SelectObject", hdc);
     if (!dc) return done(nullptr);
+    // A refused selection leaves the DC as it was.
+    if (ShouldFail(Fn::SelectObject)) return done(nullptr);
     Object* o = IsStock(h.value) ? Stock(h.value) : Find(h.value);
     if (!o) {
         RecordBadHandle("SelectObject", h.value);
@@ -178,7 +183,7 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
     switch (index) {
         case HORZRES: value = dc->horzRes; break;
         case VERTRES: value = dc->vertRes; break;
-        case BITSPIXEL: value = BitsOf(dc->deviceFormat); break;
+        case BITSPIXEL: value = dc->bitsPixel; break;
         case PLANES: value = 1; break;
         // Win32 documents the static colours for palette devices (Wine answers -1).
         case NUMCOLORS: value = pal ? kStaticColors : -1; break;

@@ -36,8 +36,10 @@ std::uint32_t MonoOf(std::uint32_t rgb);
 std::uint32_t RgbOfPixel(PixelFormat format, std::uint32_t px);
 // The inverse of a pixel value in its format (NOTSRCCOPY).
 std::uint32_t InvertPixel(PixelFormat format, std::uint32_t px);
-// Bits per pixel of a format as GetDeviceCaps and GetDIBits report it.
-int BitsOf(PixelFormat format);
+// Bits per pixel of the screen's device bitmaps, as GetDeviceCaps(BITSPIXEL)
+// reports them: 32 on the true-colour screen (what Wine reports on a 24-bit
+// X screen, and what a true-colour Windows display runs at), 8 on the palette one.
+int ScreenBits();
 
 // ---- the system palette (palette device) ---------------------------------------------
 
@@ -73,10 +75,11 @@ struct Brush : Object {
 inline std::int64_t DdbStride(int width, int bits) { return (std::int64_t{width} * bits + 15) / 16 * 2; }
 
 // A device-dependent bitmap. Bytes() counts what Windows keeps for one: rows
-// of the device format padded to 2 bytes (1, 8 or 24 bits a pixel).
+// of the device format padded to 2 bytes.
 struct Bitmap : Object {
     Bitmap() : Object(Kind::Bitmap) {}
     Surface surface;
+    int bits = 1;  // bits a pixel of its device format: 1, 8, 24 (output devices) or 32 (the screen)
     std::uint32_t selectedIn = 0;  // the memory DC holding it, 0 when none
     std::int64_t Bytes() const override;
     std::string Describe() const override;
@@ -88,6 +91,7 @@ struct Dc : Object {
 
     // The device the DC draws for (the screen or an output device).
     PixelFormat deviceFormat = PixelFormat::Rgb;
+    int bitsPixel = 24;  // BITSPIXEL, and the depth of the device's compatible bitmaps
     bool paletteDevice = false;
     int horzRes = 0;
     int vertRes = 0;
@@ -120,6 +124,7 @@ void SetUpLike(Dc& dc, const Dc& like);
 struct MemoryDc : Dc {
     MemoryDc() : Dc(Kind::MemoryDc) {}
     std::uint32_t bitmap = 0;
+    Bitmap* Selected();  // the stock bitmap of a fresh DC, null when the bitmap is gone
     Surface* Target() override;
 };
 

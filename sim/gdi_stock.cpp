@@ -89,20 +89,21 @@ Palette& SelectedPalette(const Dc& dc) {
     return Stocks().defaultPalette;
 }
 
+Bitmap* MemoryDc::Selected() {
+    if (Object* s = Stock(bitmap)) return static_cast<Bitmap*>(s);
+    return FindAs<Bitmap>(bitmap, Kind::Bitmap);
+}
+
 Surface* MemoryDc::Target() {
-    if (Object* s = Stock(bitmap)) return &static_cast<Bitmap*>(s)->surface;
-    auto* b = FindAs<Bitmap>(bitmap, Kind::Bitmap);
+    Bitmap* b = Selected();
     return b ? &b->surface : nullptr;
 }
 
-std::int64_t Bitmap::Bytes() const {
-    return DdbStride(surface.width, BitsOf(surface.format)) * surface.height;
-}
+std::int64_t Bitmap::Bytes() const { return DdbStride(surface.width, bits) * surface.height; }
 
 std::string Bitmap::Describe() const {
     char buf[96];
-    std::snprintf(buf, sizeof buf, "Bitmap 0x%x %dx%d %dbpp", handle, surface.width, surface.height,
-                  BitsOf(surface.format));
+    std::snprintf(buf, sizeof buf, "Bitmap 0x%x %dx%d %dbpp", handle, surface.width, surface.height, bits);
     return buf;
 }
 

@@ -166,7 +166,15 @@ using sim::kLocal;
 // Size 0 is allowed: a moveable block of 0 bytes is a valid, discarded block
 // (GlobalLock gives null); a fixed one locks to an address of no bytes.
 HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes) { return sim::TracedAlloc<HGLOBAL>(kGlobal, uFlags, dwBytes); }
-LPVOID WINAPI GlobalLock(HGLOBAL hMem) { return sim::TracedLock(kGlobal, hMem); }
+LPVOID WINAPI GlobalLock(HGLOBAL hMem) {
+    // A refused lock gives no address and leaves the block as it was.
+    if (sim::ShouldFail(sim::Fn::GlobalLock)) {
+        sim::SetError(ERROR_NOT_ENOUGH_MEMORY);
+        sim::Traced("GlobalLock", sim::ArgList(hMem), 0);
+        return nullptr;
+    }
+    return sim::TracedLock(kGlobal, hMem);
+}
 BOOL WINAPI GlobalUnlock(HGLOBAL hMem) { return sim::TracedUnlock(kGlobal, hMem); }
 HGLOBAL WINAPI GlobalFree(HGLOBAL hMem) { return sim::TracedFree(kGlobal, hMem); }
 SIZE_T WINAPI GlobalSize(HGLOBAL hMem) { return sim::TracedSize(kGlobal, hMem); }

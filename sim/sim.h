@@ -108,12 +108,23 @@ enum class Fn {
     StretchBlt,
     StretchDIBits,
     SetDIBits,
+    GlobalLock,
+    SelectObject,
+    GetDC,
+    // The host library's calls: the host on this machine consults the same
+    // counts (ShouldFail below) and answers with null, as when it has nothing.
+    CHTakeChunk,
+    CHLockSectionInfo,
+    CHGetChunk,
 };
 
 // The nth call of fn from now on (1 is the next) fails; with persistent, so
 // does every later one. A failing call returns what Win32 returns on failure
 // and is traced with that result.
 void FailNth(Fn fn, int nth, bool persistent = false);
+// Counts a call of fn and says whether it must fail now; for code that
+// simulates a call of its own on this machine (the host library).
+bool ShouldFail(Fn fn);
 void ClearFaults();
 // Calls of fn since Reset(), and whether an armed fault has fired.
 int CallCount(Fn fn);
@@ -149,6 +160,35 @@ ScrollBarState ScrollBar(HWND hwnd);
 // WM_VSCROLL to its parent in Win32's form (code in the low word of wParam,
 // position in the high word, the control's handle in lParam).
 LRESULT NotifyScroll(HWND scrollBar, int code, int pos);
+
+// What a scroll-bar control shows, in its own pixels (sized with
+// ResizeClient: a horizontal one is as long as it is wide): an arrow button
+// at each end and the trough between them, which the thumb, a square as
+// thick as the bar, splits into the part before it and the part after it.
+// A control that is disabled, has an empty range or is too short has no
+// thumb: its thumb is empty and pageDown holds the whole trough. The
+// control draws itself whenever its range, position (with redraw), enabled
+// state or size changes, and as its thumb is dragged.
+struct ScrollBarParts {
+    RECT lineUp;    // the arrow at the left or top end
+    RECT pageUp;    // the trough before the thumb
+    RECT thumb;
+    RECT pageDown;  // the trough after the thumb
+    RECT lineDown;  // the arrow at the right or bottom end
+};
+ScrollBarParts ScrollBarLayout(HWND scrollBar);
+
+// The left mouse button on a scroll-bar control at (x, y) of its own pixels,
+// as a user works it; the control notifies its parent as NotifyScroll does.
+// Down on an arrow: SB_LINEUP or SB_LINEDOWN; down in the trough: SB_PAGEUP
+// or SB_PAGEDOWN; down on the thumb starts a drag, in which each move that
+// changes the position the thumb stands for sends SB_THUMBTRACK with it and
+// the release sends SB_THUMBPOSITION with it; every release ends with
+// SB_ENDSCROLL. A move or release need not lie on the control (the mouse is
+// captured). A disabled control takes no notice. No clock: a held button
+// does not repeat.
+enum class MouseAction { Down, Move, Up };
+void ScrollBarMouse(HWND scrollBar, MouseAction action, int x, int y);
 
 // The update region of a window as a mask of its client pixels (row-major).
 std::vector<bool> UpdateRegion(HWND hwnd);

@@ -61,7 +61,7 @@ HDC WINAPI GetDC(HWND hWnd) {
     if (!hWnd) {
         sim::RecordMisuse("GetDC: the screen DC (null window) is not simulated");
         sim::SetError(ERROR_INVALID_WINDOW_HANDLE);
-    } else if (sim::CheckWindow("GetDC", hWnd)) {
+    } else if (sim::CheckWindow("GetDC", hWnd) && !sim::ShouldFail(sim::Fn::GetDC)) {
         hdc = sim::MakeWindowDc(hWnd, nullptr);
     }
     Traced("GetDC", ArgList(hWnd), hdc.value);

@@ -69,6 +69,7 @@ BOOL WINAPI SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL b
         w->scrollMin = nMinPos;
         w->scrollMax = nMaxPos;
         w->scrollPos = sim::Clamp(*w, w->scrollPos);
+        if (bRedraw) sim::RedrawScrollBar(*w);
     }
     return Traced("SetScrollRange", ArgList(hWnd, nBar, nMinPos, nMaxPos, bRedraw), w != nullptr);
 }
@@ -84,7 +85,10 @@ BOOL WINAPI GetScrollRange(HWND hWnd, int nBar, int* lpMinPos, int* lpMaxPos) {
 int WINAPI SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL bRedraw) {
     sim::Window* w = sim::CheckControl("SetScrollPos", hWnd, nBar);
     int previous = 0;
-    if (w) previous = std::exchange(w->scrollPos, sim::Clamp(*w, nPos));
+    if (w) {
+        previous = std::exchange(w->scrollPos, sim::Clamp(*w, nPos));
+        if (bRedraw) sim::RedrawScrollBar(*w);
+    }
     return static_cast<int>(Traced("SetScrollPos", ArgList(hWnd, nBar, nPos, bRedraw), previous));
 }
 

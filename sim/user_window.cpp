@@ -87,6 +87,8 @@ void ResizeClient(HWND hwnd, int width, int height) {
     // The new parts: right of the old width, and below the old height.
     Invalidate(*w, RECT{oldW, 0, width, height}, true);
     Invalidate(*w, RECT{0, oldH, width, height}, true);
+    // A control paints itself whole at its new size.
+    if (w->isScrollBar) RedrawScrollBar(*w);
 }
 
 void SetIconic(HWND hwnd, bool iconic) {
@@ -160,6 +162,11 @@ BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) {
     if (w) {
         wasDisabled = !w->enabled;
         w->enabled = bEnable != FALSE;
+        // A control shows whether it is enabled, and a disabled one lets go of the mouse.
+        if (w->isScrollBar && wasDisabled == w->enabled) {
+            if (!w->enabled) w->buttonDown = w->tracking = false;
+            sim::RedrawScrollBar(*w);
+        }
     }
     return Traced("EnableWindow", ArgList(hWnd, bEnable), wasDisabled);
 }

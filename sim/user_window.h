@@ -38,6 +38,13 @@ struct Window : Object {
     int scrollMin = 0;
     int scrollMax = 0;
     int scrollPos = 0;
+    // The mouse on a scroll-bar control (ScrollBarMouse): whether the left
+    // button is down on it, and while its thumb is dragged, the position the
+    // thumb stands for and where in the thumb the button went down.
+    bool buttonDown = false;
+    bool tracking = false;
+    int trackPos = 0;
+    int trackGrip = 0;
 
     RECT Client() const { return RECT{0, 0, surface.width, surface.height}; }
 };
@@ -53,5 +60,14 @@ void Invalidate(Window& w, const RECT& rc, bool erase);
 void Validate(Window& w, const RECT& rc);
 // The bounds of the update region; all zero when it is empty.
 RECT UpdateBoundsOf(const Window& w);
+
+// A scroll-bar control draws itself anew into its surface (its range,
+// position, enabled state or size changed).
+void RedrawScrollBar(Window& bar);
+// Its parts as they stand (the thumb where a drag holds it).
+ScrollBarParts PartsOf(const Window& bar);
+// The position a thumb starting `thumbStart` pixels along the bar stands
+// for, held within the range.
+int PositionForThumbAt(const Window& bar, int thumbStart);
 
 }  // namespace sim

@@ -7,6 +7,7 @@
 
 #include "display/render.h"
 #include "tests/support/fixture.h"
+#include "tests/support/reference_show.h"
 
 namespace {
 
@@ -70,21 +71,9 @@ struct OutputDc {
 
 class RenderTest : public EngineTest {
 protected:
-    // The host's side of a render: ask for the extent (opening the record for
-    // rendering alone when asked), put the band it wants in the rectangle,
-    // have the edges copied, and draw the band into dc.
+    // The host's side of a render (tests/support), keeping the extent it got.
     void Render(host::ViewHost& v, HDC dc, RECT band, bool renderOnly) {
-        request_ = DERenderRequest{};
-        request_.lprcRender = &rect_;
-        request_.bRenderOnly = renderOnly;
-        request_.dwRenderReply = 0xDEAD;
-        v.View().hDC = dc;
-        EXPECT_EQ(v.Engine(DEM_GETRENDEREXTENT, 0, reinterpret_cast<LPARAM>(&request_)), 1);
-        extent_ = rect_;
-        rect_ = band;
-        EXPECT_EQ(v.Engine(DEM_SETRENDERRECT, 0, reinterpret_cast<LPARAM>(&request_)), 0);
-        EXPECT_EQ(v.Engine(DEM_RENDERBAND, 0, reinterpret_cast<LPARAM>(&request_)), 0);
-        EXPECT_EQ(request_.dwRenderReply, 0u);
+        extent_ = testing_support::RenderBand(v, dc, band, renderOnly);
     }
 
     // Nothing of the engine's is left: no memory, GDI object or DC.
@@ -95,9 +84,7 @@ protected:
         }
     }
 
-    RECT rect_{};
     RECT extent_{};
-    DERenderRequest request_{};
 };
 
 // The band loop on a 100 x 60 image, with full-width chunks (100 x 20,
@@ -118,6 +105,9 @@ TEST_F(RenderTest, BandsAreDrawnChunkByChunk) {
         {"band across two chunks", 0, {0, 30, 100, 50},
          {{0, 40, 100, 10, 0, 10, 100, 10}, {0, 30, 100, 10, 0, 0, 100, 10}}, 2},
         {"zero height", 0, {0, 30, 100, 30}, {}, 0},
+        // Nothing to draw, yet every chunk is visited: the host's read-ahead runs for each.
+        {"band below the image", 0, {0, 70, 100, 80}, {}, 3},
+        {"band right of the image", 40, {120, 0, 130, 60}, {}, 9},
         {"rectangle larger than the image", 0, {-10, -10, 200, 200},
          {{0, 40, 100, 20, 0, 0, 100, 20}, {0, 20, 100, 20, 0, 0, 100, 20}, {0, 0, 100, 20, 0, 0, 100, 20}}, 3},
         {"split chunks, whole image", 40, {0, 0, 100, 60},
@@ -149,6 +139,61 @@ TEST_F(RenderTest, BandsAreDrawnChunkByChunk) {
         for (const sim::Call& call : sim::TraceNamed("StretchDIBits")) EXPECT_EQ(call.args[11], DIB_RGB_COLORS);
         ExpectNothingHeld();
     }
+}
+
+// Chunks 128 wide in an image 100 wide (the host's record says so): each
+// piece counts only its part inside the image, so the band (0, 0, 128, 100)
+// is drawn from all five chunks, the top one included.
+TEST_F(RenderTest, ChunksReachingPastTheImageCountOnlyTheirInside) {
+    const host::Image image = RandomImage(128, 100, 24, 14);
+    host::ViewHost& v = MakeView(image, {20, 0});
+    host::Info(v.Section()).wWidth = 100;
+    OutputDc out(128, 100);
+    sim::ClearTrace();
+
+    Render(v, out.dc, {0, 0, 128, 100}, true);
+
+    EXPECT_EQ(DrawnPieces(), (std::vector<Piece>{{0, 80, 128, 20, 0, 0, 128, 20},
+                                                 {0, 60, 128, 20, 0, 0, 128, 20},
+                                                 {0, 40, 128, 20, 0, 0, 128, 20},
+                                                 {0, 20, 128, 20, 0, 0, 128, 20},
+                                                 {0, 0, 128, 20, 0, 0, 128, 20}}));
+    EXPECT_TRUE(SameImage(ExpectedOutput(image, {0, 0, 128, 100}, 1), sim::Snapshot(out.dc)));
+    ExpectNothingHeld();
+}
+
+// Rendering alone asked of a record whose display is open: the record is
+// not opened again (that would lose the display, and the band would close
+// the view under the host); the band is drawn from the open display, which
+// stays as it was and still paints.
+TEST_F(RenderTest, RenderAloneOnAnOpenDisplayLeavesTheDisplay) {
+    const host::Image image = RandomImage(100, 60, 8, 15);
+    host::ViewHost& v = MakeView(image, {20, 0}, host::Readiness::AllAtOnce, {60, 100});
+    v.Open();
+    v.Engine(DEM_DOCOMMAND, 0, DECMD_ROTATE1);
+    const DEViewState before = v.View();
+    const std::int64_t bytes = sim::BytesHeld(sim::Caller::Engine);
+    OutputDc out(100, 60);
+    const int readAheads = host::ReadAheadCalls();
+
+    Render(v, out.dc, {0, 0, 100, 60}, true);
+
+    EXPECT_EQ(extent_.right, 100);
+    EXPECT_EQ(extent_.bottom, 60);
+    EXPECT_TRUE(SameImage(ExpectedOutput(image, {0, 0, 100, 60}, 1), sim::Snapshot(out.dc)));
+    EXPECT_EQ(host::ReadAheadCalls() - readAheads, 3) << "bRenderOnly still reads ahead before every chunk";
+    const DEViewState& after = v.View();
+    EXPECT_EQ(after.dwFlags, before.dwFlags);
+    EXPECT_EQ(after.wTileCount, 3);
+    EXPECT_EQ(after.hTileTable, before.hTileTable);
+    EXPECT_EQ(after.hPalette, before.hPalette);
+    EXPECT_EQ(sim::BytesHeld(sim::Caller::Engine), bytes);
+    v.View().hDC = nullptr;
+    InvalidateRect(v.Window(), nullptr, TRUE);
+    v.Paint();
+    EXPECT_TRUE(SameImage(ExpectedWindow(Turned(image, 1), 60, 100, 0, 0, 0x808080), sim::Snapshot(v.Window())));
+    v.Close();
+    ExpectNothingHeld();
 }
 
 // A whole render at every depth, at scale 1 and through an MM_ANISOTROPIC
@@ -413,6 +458,19 @@ TEST_F(RenderTest, BadHostDataIsNotRead) {
         sim::Image expected = ExpectedOutput(image, {0, 0, 100, 60}, 1);
         std::fill(expected.rgb.begin() + 20 * 100 * 3, expected.rgb.begin() + 40 * 100 * 3, 0xFF);
         EXPECT_TRUE(SameImage(expected, sim::Snapshot(out.dc)));
+        ExpectNothingHeld();
+    }
+    {
+        // The count says 3, the block holds 2 records: chunk 2 is not read.
+        SCOPED_TRACE("chunk table shorter than its count");
+        host::ViewHost& v = MakeView(image, {20, 0});
+        const testing_support::ShortChunkTable table(v.Section(), 2);
+        OutputDc out(100, 60);
+        sim::ClearTrace();
+
+        Render(v, out.dc, {0, 0, 100, 60}, true);
+
+        EXPECT_EQ(DrawnPieces(), (std::vector<Piece>{{0, 40, 100, 20, 0, 0, 100, 20}, {0, 20, 100, 20, 0, 0, 100, 20}}));
         ExpectNothingHeld();
     }
     {

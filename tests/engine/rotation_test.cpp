@@ -20,9 +20,9 @@ constexpr int kArrow = 32512;
 constexpr int kWait = 32514;
 
 // Small images keep the 48 cases fast under the sanitizers. Chunks of 8 rows
-// leave a short last chunk (23 = 8 + 8 + 7); the 1-bit width 13 makes the
-// half turn work with 3 pad columns. 1-bit images are black and white, so
-// the monochrome tiles show exactly their colours.
+// leave a short last chunk (23 = 8 + 8 + 7); the 1-bit width 13 leaves 3
+// bits past each row's last pixel for the half turn to keep out. 1-bit
+// images are black and white, so their tiles are monochrome.
 host::Image SourceImage(int bitsPerPixel) {
     host::Image image = RandomImage(bitsPerPixel == 1 ? 13 : 37, 23, bitsPerPixel, 40 + bitsPerPixel);
     if (bitsPerPixel == 1) image.palette = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};

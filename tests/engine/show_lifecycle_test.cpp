@@ -1,9 +1,13 @@
 // Opening and closing: the fields open sets, the render-only form, the order
-// of the frees at close, a second close, opening again, and a host that
-// cannot hand out its section's description.
+// of the frees at close, a second close, opening again, a closed record that
+// stays inert, an open on an open record, and a host that cannot hand out
+// its section's description.
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "display/render.h"
 #include "engine/lifecycle.h"
 #include "ingest/tiles.h"
 #include "tests/support/fixture.h"
@@ -11,6 +15,7 @@
 
 namespace {
 
+using testing_support::BitmapMask;
 using testing_support::EngineTest;
 using testing_support::ExpectedWindow;
 using testing_support::NothingLive;
@@ -18,6 +23,15 @@ using testing_support::RandomImage;
 using testing_support::SameImage;
 
 class ShowLifecycleTest : public EngineTest {};
+
+// How many objects of each kind the engine holds now.
+std::map<sim::Kind, int> EngineObjects() {
+    std::map<sim::Kind, int> counts;
+    for (const sim::Kind kind : {sim::Kind::Global, sim::Kind::Local, sim::Kind::Bitmap, sim::Kind::Palette,
+                                 sim::Kind::MemoryDc, sim::Kind::WindowDc})
+        counts[kind] = sim::LiveObjects(kind, sim::Caller::Engine).count;
+    return counts;
+}
 
 TEST_F(ShowLifecycleTest, OpenSetsTheFieldsAndResetScaleTheDisplaySize) {
     host::ViewHost& v = MakeView(RandomImage(640, 480, 8, 1), {64, 0}, host::Readiness::AllAtOnce, {300, 200});
@@ -39,8 +53,8 @@ TEST_F(ShowLifecycleTest, OpenSetsTheFieldsAndResetScaleTheDisplaySize) {
     EXPECT_EQ(view.wTileCacheMax, 8);
     EXPECT_EQ(view.wTileCount, 0);
     EXPECT_EQ(view.nScrollX, 0);
-    EXPECT_EQ(view.dwFlags, 0u);
-    EXPECT_EQ(view.wDevColors, 0);
+    EXPECT_EQ(view.dwFlags, static_cast<DWORD>(DEF_OPEN));  // only the mark of an open record
+    EXPECT_EQ(view.wDevColors, 0xFFFF) << "NUMCOLORS -1 of a 32-bit screen, kept in 16 bits";
     EXPECT_EQ(view.nClientWidth, 300);
     EXPECT_EQ(view.nClientHeight, 200);
     EXPECT_EQ(view.wDisplayWidth, 0);
@@ -141,6 +155,77 @@ TEST_F(ShowLifecycleTest, SharedHeaderIsFreedOnce) {
     for (const sim::Call& c : sim::TraceNamed("GlobalFree")) frees += c.args[0] == source;
     EXPECT_EQ(frees, 1);
     EXPECT_TRUE(NothingLive(sim::Caller::Engine));
+}
+
+// A closed record, never opened or opened and closed while the host's reader
+// still runs, is inert: read-ahead and the rotation commands take no chunk,
+// make no table, bail out nowhere and leave the engine part as it was; the
+// commands still go to DefWindowProcA. The record then opens and closes
+// leaving nothing behind.
+TEST_F(ShowLifecycleTest, ClosedRecordIsInert) {
+    for (const bool openedBefore : {false, true}) {
+        SCOPED_TRACE(openedBefore ? "opened and closed" : "never opened");
+        host::ViewHost& v = MakeView(RandomImage(20, 32, 8, 4), {8, 0}, host::Readiness::OneAtATime);
+        if (openedBefore) {
+            v.Open();
+            v.Close();
+        }
+        host::MakeReady(v.Section(), 4);
+        const DEViewState before = v.View();
+        sim::ClearTrace();
+
+        EXPECT_EQ(v.Engine(DEM_READAHEAD), 0);
+        for (int rotation : {1, 2, 3, 0}) v.Engine(DEM_DOCOMMAND, 0, DECMD_ROTATE0 + rotation);
+
+        std::vector<std::string> calls;
+        for (const sim::Call& c : sim::TraceOf(sim::Caller::Engine)) calls.push_back(c.name);
+        EXPECT_EQ(calls, std::vector<std::string>(4, "DefWindowProcA"));
+        EXPECT_EQ(std::memcmp(reinterpret_cast<const BYTE*>(&before) + DE_ENGINE_PART_OFFSET,
+                              reinterpret_cast<const BYTE*>(&v.View()) + DE_ENGINE_PART_OFFSET,
+                              sizeof(DEViewState) - DE_ENGINE_PART_OFFSET),
+                  0);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(host::TakeCount(v.Section(), i), 0);
+        EXPECT_TRUE(host::BailOuts().empty());
+
+        v.Open();
+        EXPECT_EQ(v.View().wTileCount, 4);
+        v.Close();
+        EXPECT_TRUE(NothingLive(sim::Caller::Engine));
+    }
+}
+
+// An open on a record that is still open closes it first: after a second
+// DEM_OPENDISPLAY, and after DEM_OPENDISPLAY on a record opened for
+// rendering alone whose band never came, the engine holds what one open
+// holds, the view shows its image, and close leaves nothing.
+TEST_F(ShowLifecycleTest, OpenOnAnOpenRecordClosesItFirst) {
+    const host::Image image = RandomImage(20, 96, 8, 3);  // 12 tiles, 8 with bitmaps
+    for (const bool renderOnlyFirst : {false, true}) {
+        SCOPED_TRACE(renderOnlyFirst ? "open for rendering alone first" : "display opened twice");
+        host::ViewHost& v = MakeView(image, {8, 0}, host::Readiness::AllAtOnce, {20, 96});
+        v.Open();
+        const std::map<sim::Kind, int> once = EngineObjects();
+        if (renderOnlyFirst) {
+            v.Close();
+            RECT rc{};
+            DERenderRequest request{};
+            request.lprcRender = &rc;
+            request.bRenderOnly = TRUE;
+            v.Engine(DEM_GETRENDEREXTENT, 0, reinterpret_cast<LPARAM>(&request));
+            ASSERT_TRUE(v.View().dwFlags & DEF_RENDERONLY);
+        }
+
+        v.Engine(DEM_OPENDISPLAY);
+
+        EXPECT_EQ(EngineObjects(), once);
+        EXPECT_EQ(BitmapMask(v.View()), "111111110000");
+        EXPECT_TRUE(v.View().dwFlags & DEF_READY);
+        InvalidateRect(v.Window(), nullptr, TRUE);
+        v.Paint();
+        EXPECT_TRUE(SameImage(ExpectedWindow(image, 20, 96, 0, 0, 0x808080), sim::Snapshot(v.Window())));
+        v.Close();
+        EXPECT_TRUE(NothingLive(sim::Caller::Engine));
+    }
 }
 
 // A host that names no section gives no description: the view opens empty.

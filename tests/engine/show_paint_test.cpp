@@ -22,8 +22,7 @@ using testing_support::Turned;
 
 constexpr std::uint32_t kBackground = 0x808080;
 
-// A two-colour image whose colours lie far from the black/white threshold,
-// so the monochrome tiles show the nearest colour unambiguously.
+// A two-colour image that is not black and white: its tiles show its colours.
 host::Image OneBitImage(int width, int height) {
     host::Image image = RandomImage(width, height, 1, 11);
     image.palette = {RGBQUAD{60, 30, 20, 0}, RGBQUAD{200, 220, 230, 0}};
@@ -121,6 +120,25 @@ TEST_F(ShowPaintTest, PaintFollowsTheOrderOfCalls) {
     EXPECT_EQ(blit[0].args[4], 10);
 }
 
+// A step down by a line exposes a strip 10 rows high at the bottom of the
+// window; the repaint copies only the tiles under it, and only their part
+// inside it. With 10 tiles the strip waits for the paint cycle.
+TEST_F(ShowPaintTest, ScrolledPaintCopiesOnlyTheTilesUnderTheExposedStrip) {
+    const host::Image image = RandomImage(100, 160, 8, 19);
+    host::ViewHost& v = MakeView(image, {16, 0}, host::Readiness::AllAtOnce, {100, 50});
+    v.Open();
+    v.Paint();
+    v.Engine(WM_VSCROLL, SB_LINEDOWN);
+    sim::ClearTrace();
+    v.Paint();
+    // Image rows 50 to 59: the rest of tile 6 (rows 48 to 63 from the top, chunk 6 from the bottom).
+    std::vector<std::vector<std::int64_t>> copies;
+    for (const sim::Call& c : sim::TraceNamed("StretchBlt"))
+        copies.push_back({c.args[1], c.args[2], c.args[3], c.args[4], c.args[6], c.args[7]});
+    EXPECT_EQ(copies, (std::vector<std::vector<std::int64_t>>{{0, 50, 100, 10, 0, 2}}));
+    EXPECT_TRUE(SameImage(ExpectedWindow(image, 100, 50, 0, -10, kBackground), sim::Snapshot(v.Window())));
+}
+
 // The offset case: with nScrollX 30 the update rectangle (0, 0, 100, 50)
 // shows image columns 30 to 129.
 TEST_F(ShowPaintTest, ScrollPositionOffsetsThePicture) {
@@ -169,6 +187,50 @@ TEST_F(ShowPaintTest, RectanglePartlyOutsideTheImageDrawsOnlyItsImagePart) {
         EXPECT_TRUE(SameImage(now, sim::Snapshot(v.Window())));
         for (int i = 0; i < v.View().wTileCount; ++i) EXPECT_FALSE(v.View().lpTiles[i].bVisible) << "tile " << i;
         v.View().hDC = nullptr;
+    }
+}
+
+// Rectangles at the 32-bit limits on a scrolled view, one line down or at a
+// thumb position of -1: moving them by the position cannot overflow (the
+// sanitizers watch), and each paints what it covers of the image, nothing else.
+TEST_F(ShowPaintTest, RectanglesAtTheLimitsPaintWhatTheyCoverOfTheImage) {
+    constexpr LONG kMin = INT32_MIN;
+    constexpr LONG kMax = INT32_MAX;
+    struct Case {
+        const char* name;
+        RECT rc;
+        bool drawsAll;  // else nothing
+    };
+    const Case cases[] = {
+        {"everything", {kMin, kMin, kMax, kMax}, true},
+        {"top at the limit", {0, kMax, 40, kMax}, false},
+        {"left at the limit", {kMax, 0, kMax, 30}, false},
+        {"right and bottom at the lower limit", {kMin, kMin, kMin, kMin}, false},
+    };
+    const host::Image image = RandomImage(60, 40, 24, 17);
+    for (const int pos : {10, -1}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", position " + std::to_string(pos));
+            host::ViewHost& v = MakeView(image, {16, 0}, host::Readiness::AllAtOnce, {40, 30});
+            v.Open();
+            v.Engine(WM_HSCROLL, SB_THUMBPOSITION, pos & 0xFFFF);
+            v.Engine(WM_VSCROLL, SB_THUMBPOSITION, pos & 0xFFFF);
+            v.Paint();
+            WindowDc dc(v.Window());
+            HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+            const RECT all = {0, 0, 40, 30};
+            FillRect(dc.hdc, &all, black);
+            DeleteObject(black);
+            v.View().hDC = dc.hdc;
+
+            RECT rc = c.rc;
+            EXPECT_EQ(v.Engine(DEM_PAINTRECT, 0, reinterpret_cast<LPARAM>(&rc)), 0);
+
+            const sim::Image expected = c.drawsAll ? ExpectedWindow(image, 40, 30, -pos, -pos, 0)
+                                                   : ExpectedWindow(image, 40, 30, 1000, 1000, 0);
+            EXPECT_TRUE(SameImage(expected, sim::Snapshot(v.Window())));
+            v.View().hDC = nullptr;
+        }
     }
 }
 

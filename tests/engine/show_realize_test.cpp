@@ -53,6 +53,8 @@ TEST_F(ShowRealizeTest, EvictionTakesTheFirstInvisibleBitmapElseTheFirstBitmap) 
     const Case cases[] = {
         // Bitmaps on 0 to 7, 5 to 9 visible: tile 0 pays for tile 8.
         {"1111111100", "0000011111", 8, "0111111110"},
+        // The first bitmap is on a visible tile: the first invisible one pays, not it.
+        {"1111111100", "1100000011", 8, "1101111110"},
         // Only visible tiles have bitmaps: the lowest of them pays.
         {"0001111100", "0001111111", 8, "0000111110"},
         // No bitmap anywhere: nothing is deleted, the view holds one.
@@ -79,9 +81,10 @@ TEST_F(ShowRealizeTest, TileThatHasABitmapCostsNothing) {
     EXPECT_TRUE(sim::TraceOf(sim::Caller::Engine).empty());
 }
 
-// The half turn mirrors the bitmap onto itself; a monochrome row in whole
-// bytes, with the pad columns outside the bitmap on both sides.
-TEST_F(ShowRealizeTest, HalfTurnBlitsMirroredWithMonochromePad) {
+// The half turn mirrors the whole bitmap onto itself at every depth, its
+// source wholly inside the bitmap (1-bit tiles are turned in memory instead,
+// but a monochrome bitmap takes the same call).
+TEST_F(ShowRealizeTest, HalfTurnBlitsTheWholeBitmapMirroredOntoItself) {
     struct Case {
         int bits;
         int width;
@@ -89,7 +92,7 @@ TEST_F(ShowRealizeTest, HalfTurnBlitsMirroredWithMonochromePad) {
     };
     const int h = 7;
     const Case cases[] = {
-        {1, 13, {15, h - 1, -16, -h, -3, 0, 16, h}},
+        {1, 13, {12, h - 1, -13, -h, 0, 0, 13, h}},
         {1, 16, {15, h - 1, -16, -h, 0, 0, 16, h}},
         {8, 13, {12, h - 1, -13, -h, 0, 0, 13, h}},
         {24, 13, {12, h - 1, -13, -h, 0, 0, 13, h}},

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#ifdef _WIN32
+#define PSAPI_VERSION 2  // GetProcessMemoryInfo from kernel32, no psapi.dll to link
+#include <windows.h>
+#include <psapi.h>
+#else
+#include <sys/resource.h>
+#endif
 #include <zlib.h>
-
 
 #include "host/image.h"
 #include "test_images.h"
@@ -209,6 +215,55 @@ TEST(PngReader, DamagedFilesGiveAClearError) {
         const host::ReadResult r = ReadExact(c.file);
         EXPECT_FALSE(r.ok);
         EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+    }
+}
+
+// A chunk of `type` put after IHDR: its header claims `length` bytes, its
+// data is `data` with a checksum over both.
+Bytes WithChunk(const Bytes& file, const char* type, std::uint32_t length, const Bytes& data) {
+    Bytes chunk;
+    for (int i = 0; i < 4; ++i) chunk.push_back(static_cast<std::uint8_t>(length >> (24 - 8 * i)));
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    const auto crc = static_cast<std::uint32_t>(crc32(0, chunk.data() + 4, static_cast<uInt>(chunk.size() - 4)));
+    for (int i = 0; i < 4; ++i) chunk.push_back(static_cast<std::uint8_t>(crc >> (24 - 8 * i)));
+    Bytes out = file;
+    out.insert(out.begin() + 33, chunk.begin(), chunk.end());  // signature 8, IHDR 25
+    return out;
+}
+
+long PeakKilobytes() {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+#else
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+#endif
+}
+
+// The chunks the image does not need are skipped as they are read, so that
+// a text chunk claiming 1.6 GB in a file of a few hundred bytes is a
+// truncated file, not 1.6 GB of memory taken and cleared first; a whole text
+// or profile chunk leaves the picture as it is.
+TEST(PngReader, ChunksTheImageDoesNotNeedTakeNoMemory) {
+    const Bytes good = host_test::EncodePng(Packed(PNG_COLOR_TYPE_RGB, 8, 13, 7, Mix, 3));
+    const host::ReadResult plain = ReadExact(good);
+    ASSERT_TRUE(plain.ok);
+    const Bytes text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'h', 'i'};
+    for (const char* type : {"tEXt", "zTXt", "iCCP"}) {
+        SCOPED_TRACE(type);
+        const host::ReadResult r = ReadExact(WithChunk(good, type, static_cast<std::uint32_t>(text.size()), text));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.image.bits, plain.image.bits);
+
+        const long before = PeakKilobytes();
+        const host::ReadResult huge = ReadExact(WithChunk(good, type, 1'650'614'883, text));
+        EXPECT_FALSE(huge.ok);
+        EXPECT_NE(huge.error.find("truncated"), std::string::npos) << huge.error;
+        EXPECT_LT(PeakKilobytes() - before, 64 * 1024) << "kilobytes taken for a chunk the file does not hold";
     }
 }
 

@@ -51,19 +51,44 @@ TEST_F(BltTest, MirrorsBetweenDcsAndInPlace) {
     }
 }
 
-// The 1-bit half turn pads the width to whole bytes: the pad columns lie
-// left of the bitmap in the source and right of it in the destination, so
-// they are neither read nor written and the result is the exact half turn.
-TEST_F(BltTest, PaddedMonoHalfTurnInPlace) {
+// A monochrome bitmap mirrored onto itself in both directions, its source
+// the whole bitmap, is the exact half turn (as Wine gives it).
+TEST_F(BltTest, MonoHalfTurnInPlace) {
     const int w = 13, h = 5;
     auto value = [](int x, int y) { return (x * 7 + y * 3) % 5 < 2 ? 1 : 0; };
     HBITMAP bm = MonoBitmap(w, h, value);
     HDC dc = DcWith(bm);
-    ASSERT_TRUE(StretchBlt(dc, 15, h - 1, -16, -h, dc, -3, 0, 16, h, SRCCOPY));
+    ASSERT_TRUE(StretchBlt(dc, w - 1, h - 1, -w, -h, dc, 0, 0, w, h, SRCCOPY));
     EXPECT_TRUE(SamePicture(Picture(w, h, [&](int x, int y) { return value(w - 1 - x, h - 1 - y) ? 0xFFFFFFu : 0u; }),
                             sim::SnapshotBitmap(bm)));
-    EXPECT_EQ(sim::TraceNamed("StretchBlt", sim::Caller::Test).back().ToString(),
-              "StretchBlt(0x10001,15,4,-16,-5,0x10001,-3,0,16,5,0xcc0020)=1");
+}
+
+// What Win32 leaves undefined, and Wine gets wrong (the padded form of a
+// monochrome half turn comes out shifted by its pad): a mirrored copy whose
+// source rectangle leaves the source is refused and recorded, and draws
+// nothing. An unmirrored copy that sticks out is clipped instead (below).
+TEST_F(BltTest, RefusesAMirroredCopyWhoseSourceLeavesTheBitmap) {
+    struct Case {
+        const char* name;
+        int xd, yd, wd, hd, xs, ys, ws, hs;
+    } cases[] = {
+        {"padded mono half turn", 15, 4, -16, -5, -3, 0, 16, 5},
+        {"mirror x, source past the right edge", 12, 0, -13, 5, 1, 0, 13, 5},
+        {"mirror y, source above the top", 0, 4, 13, -5, 0, -1, 13, 5},
+        {"mirror x by source, source past the left edge", 0, 0, 13, 5, 11, 0, -13, 5},
+    };
+    const int w = 13, h = 5;
+    auto value = [](int x, int y) { return (x + y) % 3 == 0 ? 1 : 0; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Reset();
+        HBITMAP bm = MonoBitmap(w, h, value);
+        HDC dc = DcWith(bm);
+        EXPECT_FALSE(StretchBlt(dc, c.xd, c.yd, c.wd, c.hd, dc, c.xs, c.ys, c.ws, c.hs, SRCCOPY));
+        EXPECT_TRUE(SamePicture(Picture(w, h, [&](int x, int y) { return value(x, y) ? 0xFFFFFFu : 0u; }),
+                                sim::SnapshotBitmap(bm)));
+        ExpectMisuse("StretchBlt: a mirrored copy whose source rectangle leaves the source");
+    }
 }
 
 TEST_F(BltTest, ClipsAtBothBitmapsEdges) {

@@ -16,7 +16,7 @@ int BitsOf(HBITMAP bm) {
 TEST_F(DcTest, CompatibleBitmapsFollowTheBitmapSelectedInAMemoryDc) {
     for (auto device : {sim::Device::TrueColor, sim::Device::Palette256}) {
         sim::Reset(device);
-        int screenBits = device == sim::Device::TrueColor ? 24 : 8;
+        int screenBits = device == sim::Device::TrueColor ? 32 : 8;
         HDC mem = CreateCompatibleDC(nullptr);
         HBITMAP fresh = CreateCompatibleBitmap(mem, 4, 4);
         EXPECT_EQ(BitsOf(fresh), 1) << "a fresh memory DC holds a 1x1 mono bitmap";
@@ -43,8 +43,8 @@ TEST_F(DcTest, BitmapsCountTheDeviceBytesWindowsKeeps) {
         {13, 5, 1, 2 * 5},   // 13 bits round up to one 16-bit word
         {16, 5, 1, 2 * 5},
         {17, 1, 1, 4},
-        {13, 5, 24, 40 * 5},  // 39 bytes padded to 40
-        {2, 3, 24, 6 * 3},
+        {13, 5, 32, 52 * 5},  // the true-colour screen keeps 4 bytes a pixel
+        {2, 3, 32, 8 * 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << "x" << c.bits);
@@ -95,7 +95,7 @@ TEST_F(DcTest, RefusesBitmapsOfUnusableShape) {
     struct Case {
         int w, h;
         UINT planes, bits;
-    } cases[] = {{0, 5, 1, 1}, {5, -1, 1, 1}, {4, 4, 2, 1}, {4, 4, 1, 8}, {4, 4, 1, 32}, {0x7FFFFFFF, 0x7FFFFFFF, 1, 1}};
+    } cases[] = {{0, 5, 1, 1}, {5, -1, 1, 1}, {4, 4, 2, 1}, {4, 4, 1, 8}, {4, 4, 1, 24}, {0x7FFFFFFF, 0x7FFFFFFF, 1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << ", " << c.planes << " planes of " << c.bits);
         EXPECT_FALSE(CreateBitmap(c.w, c.h, c.planes, c.bits, nullptr));

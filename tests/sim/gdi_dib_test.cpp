@@ -31,7 +31,7 @@ TEST_F(DibTest, EveryDepthAndRowOrderIntoAColourBitmap) {
                 HDC dc = CreateCompatibleDC(nullptr);
                 HBITMAP bm;
                 if (viaSetDIBits) {
-                    bm = CreateBitmap(w, h, 1, 24, nullptr);
+                    bm = CreateBitmap(w, h, 1, 32, nullptr);
                     EXPECT_EQ(SetDIBits(dc, bm, 0, h, dib.bits.data(), dib.Info(), DIB_RGB_COLORS), h);
                 } else {
                     bm = CreateDIBitmap(dc, dib.Header(), CBM_INIT, dib.bits.data(), dib.Info(), DIB_RGB_COLORS);
@@ -96,7 +96,7 @@ TEST_F(DibTest, MonoMapsByColourNotByIndex) {
 TEST_F(DibTest, SetDIBitsConvertsALineRangeCountedFromTheBottom) {
     const int w = 3, h = 4;
     Dib full = MakeDib(w, h, 24, false, {}, Coord);
-    HBITMAP bm = CreateBitmap(w, h, 1, 24, nullptr);
+    HBITMAP bm = CreateBitmap(w, h, 1, 32, nullptr);
     std::size_t stride = static_cast<std::size_t>(full.Stride());
     // Lines 1 and 2 from the bottom: picture rows 2 and 1.
     std::vector<std::uint8_t> two(full.bits.begin() + stride, full.bits.begin() + 3 * stride);
@@ -126,7 +126,7 @@ TEST_F(DibTest, RefusesHeadersItCannotRead) {
         Dib dib = MakeDib(2, 2, 8, false, {0, 0xFFFFFF}, [](int, int) { return 1u; });
         auto* h = reinterpret_cast<BITMAPINFOHEADER*>(dib.info.data());
         c.spoil(*h);
-        HBITMAP target = CreateBitmap(2, 2, 1, 24, nullptr);
+        HBITMAP target = CreateBitmap(2, 2, 1, 32, nullptr);
         EXPECT_EQ(SetDIBits(nullptr, target, 0, 2, dib.bits.data(), dib.Info(), DIB_RGB_COLORS), 0);
         EXPECT_FALSE(sim::Misuse().empty());
         HDC dc = CreateCompatibleDC(nullptr);

@@ -102,17 +102,18 @@ std::vector<std::uint32_t> Cube() {
 }
 
 HBITMAP ColorBitmap(int width, int height, const std::function<std::uint32_t(int, int)>& color) {
-    int stride = (width * 24 + 15) / 16 * 2;
-    std::vector<std::uint8_t> bits(static_cast<std::size_t>(stride) * height, 0);
+    // The true-colour screen's bitmaps keep 32 bits a pixel: blue, green, red, unused.
+    int stride = width * 4;
+    std::vector<std::uint8_t> bits(static_cast<std::size_t>(stride) * height, 0xEE);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             std::uint32_t c = color(x, y);
-            std::uint8_t* p = bits.data() + static_cast<std::size_t>(y) * stride + 3 * x;
+            std::uint8_t* p = bits.data() + static_cast<std::size_t>(y) * stride + 4 * x;
             p[0] = static_cast<std::uint8_t>(c);
             p[1] = static_cast<std::uint8_t>(c >> 8);
             p[2] = static_cast<std::uint8_t>(c >> 16);
         }
-    return CreateBitmap(width, height, 1, 24, bits.data());
+    return CreateBitmap(width, height, 1, 32, bits.data());
 }
 
 HBITMAP MonoBitmap(int width, int height, const std::function<int(int, int)>& value) {

@@ -65,7 +65,7 @@ inline const LOGPALETTE* AsLogPalette(const std::vector<std::uint8_t>& b) {
 // The 216 colours of the 6 x 6 x 6 cube (steps of 51), blue fastest.
 std::vector<std::uint32_t> Cube();
 
-// A bitmap of the screen's format (TrueColor machine: 24 bits) filled from a function.
+// A bitmap of the screen's format (TrueColor machine: 32 bits) filled from a function.
 HBITMAP ColorBitmap(int width, int height, const std::function<std::uint32_t(int, int)>& color);
 // A monochrome bitmap, value(x, y) 0 black or 1 white.
 HBITMAP MonoBitmap(int width, int height, const std::function<int(int, int)>& value);

@@ -138,7 +138,7 @@ TEST_F(PaletteTest, DeviceCapabilitiesOfBothScreens) {
         int bits, numColors, sizePalette, reserved;
         bool palette;
     } cases[] = {
-        {sim::Device::TrueColor, 24, -1, 0, 0, false},
+        {sim::Device::TrueColor, 32, -1, 0, 0, false},  // as Wine reports a 24-bit X screen
         {sim::Device::Palette256, 8, 20, 256, 20, true},
     };
     for (const Case& c : cases) {

@@ -78,5 +78,44 @@ TEST_F(WindowDcTest, CubeIndicesShowTheirColoursOnThePaletteDevice) {
     ReleaseDC(hwnd, dc);
 }
 
+// A 1-bit DIB made into a bitmap through a window DC, with DIB_PAL_COLORS
+// into the window's realized 2-entry palette, becomes a bitmap of the
+// device's depth in the palette's colours, black and white too (as Wine
+// does); a monochrome bitmap is only had from CreateBitmap.
+TEST_F(WindowDcTest, OneBitDibBecomesADeviceBitmapInItsColours) {
+    struct Pair {
+        std::uint32_t c0, c1;
+    } pairs[] = {{0x0000FF, 0xFFFF00}, {0xD3D3D3, 0xFFFFC0}, {0x000000, 0xFFFFFF}};
+    for (sim::Device device : {sim::Device::TrueColor, sim::Device::Palette256}) {
+        for (const Pair& p : pairs) {
+            SCOPED_TRACE(testing::Message() << (device == sim::Device::TrueColor ? "true colour " : "palette ")
+                                            << std::hex << p.c0 << "/" << p.c1);
+            sim::Reset(device);
+            HWND hwnd = Window(6, 1);
+            HDC dc = GetDC(hwnd);
+            auto lp = LogPalette({p.c0, p.c1}, PC_NOCOLLAPSE);
+            HPALETTE pal = CreatePalette(AsLogPalette(lp));
+            SelectPalette(dc, pal, FALSE);
+            RealizePalette(dc);
+            auto value = [](int x, int) { return static_cast<std::uint32_t>((0x29 >> (5 - x)) & 1); };  // 101001
+            Dib dib = MakeDib(6, 1, 1, false, {0, 1}, value, true);
+            HBITMAP bm = CreateDIBitmap(dc, dib.Header(), CBM_INIT, dib.bits.data(), dib.Info(), DIB_PAL_COLORS);
+            BITMAPINFO info{};
+            info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+            ASSERT_TRUE(GetDIBits(nullptr, bm, 0, 0, nullptr, &info, DIB_RGB_COLORS));
+            EXPECT_EQ(info.bmiHeader.biBitCount, device == sim::Device::TrueColor ? 32 : 8);
+            HDC mem = CreateCompatibleDC(dc);
+            SelectPalette(mem, pal, FALSE);
+            HGDIOBJ old = SelectObject(mem, bm);
+            ASSERT_TRUE(BitBlt(dc, 0, 0, 6, 1, mem, 0, 0, SRCCOPY));
+            EXPECT_TRUE(SamePicture(Picture(6, 1, [&](int x, int y) { return value(x, y) ? p.c1 : p.c0; }),
+                                    sim::Snapshot(hwnd)));
+            SelectObject(mem, old);
+            DeleteDC(mem);
+            ReleaseDC(hwnd, dc);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace gdi_test

@@ -70,13 +70,6 @@ std::uint32_t ColorOf(const host::Image& image, int x, int y) {
     return image.bitsPerPixel == 24 ? v : QuadColor(image.palette.at(v));
 }
 
-// A monochrome bitmap keeps black or white, whichever is nearer (sum of
-// squares, which for these two amounts to comparing the channel sum).
-std::uint32_t NearestBlackOrWhite(std::uint32_t rgb) {
-    const int sum = static_cast<int>(((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF));
-    return 2 * sum > 3 * 255 ? 0xFFFFFFu : 0u;
-}
-
 std::string Hex(std::uint32_t rgb) {
     char text[16];
     std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb & 0xFFFFFF));
@@ -120,10 +113,23 @@ host::Image CoordinateImage(int width, int height) {
     return image;
 }
 
-void EngineTest::SetUp() { UseDevice(sim::Device::TrueColor); }
+#ifndef _WIN32
+// The fixture and the pictures stand on the simulated platform; the image
+// helpers also serve the Windows test programs.
+void EngineTest::SetUp() {
+    // What an earlier test left on the machine is that test's to answer for.
+    sim::ClearMisuse();
+    UseDevice(sim::Device::TrueColor);
+}
 
-void EngineTest::TearDown() {
+void EngineTest::TearDown() { EndMachine(); }
+
+void EngineTest::EndMachine() {
+    // The host frees its sections first: a chunk, chunk table or colour
+    // block that the engine locked and never unlocked is then freed while
+    // locked, which the misuse record shows.
     view_.reset();
+    host::RemoveAllSections();
     if (!expectMisuse_) {
         std::string list;
         for (const std::string& m : sim::Misuse()) list += "\n  " + m;
@@ -131,14 +137,19 @@ void EngineTest::TearDown() {
     }
 }
 
-void EngineTest::UseDevice(sim::Device device) {
-    // Sections of an earlier test hold blocks of the old machine: free them
+void FreshMachine(sim::Device device) {
+    // Sections of an earlier run hold blocks of the old machine: free them
     // while it still exists, so that the new one starts with nothing misused.
-    view_.reset();
     host::RemoveAllSections();
     sim::Reset(device);
     host::ClearBailOuts();
     sim::ClearTrace();
+}
+
+void EngineTest::UseDevice(sim::Device device) {
+    // Look at what the earlier machine recorded before it is forgotten.
+    EndMachine();
+    FreshMachine(device);
 }
 
 host::ViewHost& EngineTest::MakeView(const host::Image& image, host::ChunkGeometry geometry,
@@ -178,7 +189,6 @@ sim::Image ExpectedWindow(const host::Image& image, int clientWidth, int clientH
             std::uint32_t rgb = background;
             if (ix >= 0 && iy >= 0 && ix < image.width && iy < image.height) {
                 rgb = ColorOf(image, ix, iy);
-                if (image.bitsPerPixel == 1) rgb = NearestBlackOrWhite(rgb);
             }
             std::uint8_t* p = out.rgb.data() + (static_cast<std::size_t>(y) * clientWidth + x) * 3;
             p[0] = static_cast<std::uint8_t>(rgb >> 16);
@@ -188,6 +198,7 @@ sim::Image ExpectedWindow(const host::Image& image, int clientWidth, int clientH
     }
     return out;
 }
+#endif
 
 host::Image Turned(const host::Image& image, int k) {
     k = ((k % 4) + 4) % 4;

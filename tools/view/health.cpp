@@ -7,6 +7,9 @@ namespace view {
 
 Health CheckHealth() {
     Health health;
+    // The sections go first: a block the engine left locked is then freed
+    // while locked, and the misuse record shows it.
+    host::RemoveAllSections();
     for (const std::string& m : sim::Misuse()) health.warnings.push_back("platform misuse: " + m);
 
     // Cursors belong to the machine; everything else the engine made must be gone at close.

@@ -13,7 +13,7 @@ struct Health {
     std::string failure;                // a bail-out: the engine gave up on a step; empty if none
 };
 
-// Call after the last close.
+// Call after the last close; it frees the host's sections first.
 Health CheckHealth();
 
 }  // namespace view

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "tools/view/cli_parse.h"
 #include "tools/view/failure.h"
 
 namespace view {
@@ -23,7 +24,7 @@ void Describe(CLI::App& app, Options& o, RawOptions& raw) {
         "Shows a BMP, PNG or JPEG image through the tessera display engine in a simulated view window\n"
         "and writes what the window shows as a PNG. Without IMAGE, a built-in sample is shown.");
     app.add_option("IMAGE", o.image, "the image to show (BMP, PNG or JPEG)")->type_name("FILE");
-    app.add_option("-o,--out", o.out, "the PNG of the window's client area (default tessera-view.png)")
+    auto* out = app.add_option("-o,--out", o.out, "the PNG of the window's client area (default tessera-view.png)")
         ->type_name("FILE");
     app.add_option("--window", raw.window, "the client area's size (default 640x480)")->type_name("WxH");
     app.add_option("--device", raw.device, "the view window's device: true (24 bits) or pal256 (256 colours)")
@@ -56,12 +57,17 @@ void Describe(CLI::App& app, Options& o, RawOptions& raw) {
     only->needs(render);
     app.add_option("--background", raw.background, "the colour the window is erased with (default 808080)")
         ->type_name("RRGGBB");
-    app.add_flag("--info", o.info, "print the image's and the view's figures");
+    auto* info = app.add_flag("--info", o.info, "print the image's and the view's figures");
     app.add_flag("--timings", o.timings, "print the times of the run's milestones on standard error");
-    app.add_option("--trace", o.trace, "write the platform calls the engine made, one a line")->type_name("FILE");
+    auto* trace =
+        app.add_option("--trace", o.trace, "write the platform calls the engine made, one a line")->type_name("FILE");
     auto* script = app.add_option("--script", o.script, "run the steps of a scenario file instead (docs/viewer.md)")
                        ->type_name("FILE");
     for (CLI::Option* fixed : {rotate, keys, size, render}) script->excludes(fixed);
+    auto* show = app.add_flag("--show", o.show,
+                              "show the view in a live window and take keys, the mouse and resizing (needs a display)");
+    for (CLI::Option* pictures : {out, script, render, info, trace}) show->excludes(pictures);
+    app.add_flag("--frame", o.frame, "the window's pictures show its two scroll bars too, as --show does");
     app.add_option("--save-sample", o.saveSample, "write the built-in sample image as PNG and stop")
         ->type_name("FILE");
     app.set_version_flag("--version", "tessera-view 1.0");
@@ -96,17 +102,7 @@ std::optional<Options> ParseCommandLine(int argc, char** argv) {
     Options options;
     RawOptions raw;
     Describe(app, options, raw);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        app.exit(e);
-        return std::nullopt;
-    } catch (const CLI::CallForVersion& e) {
-        app.exit(e);
-        return std::nullopt;
-    } catch (const CLI::ParseError& e) {
-        BadUsage(e.what());
-    }
+    if (!ParseArguments(app, argc, argv)) return std::nullopt;
     Convert(raw, options);
     return options;
 }

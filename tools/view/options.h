@@ -33,6 +33,8 @@ struct Options {
     std::string trace;                 // empty: no trace
     std::string script;                // empty: the command line's steps
     std::string saveSample;            // write the sample image here and stop
+    bool show = false;                 // a live window instead of the pictures
+    bool frame = false;                // pictures of the window show its scroll bars too
 };
 
 // nullopt when help or the version was asked for (already printed).

@@ -10,6 +10,10 @@
 
 #include "tools/view/failure.h"
 
+#ifndef _WIN32
+#include "sim/sim.h"
+#endif
+
 namespace view {
 namespace {
 
@@ -34,19 +38,19 @@ struct Writer {
 void OnWarning(png_structp, png_const_charp) {}
 
 // Everything that may end in libpng's longjmp; the frame holds nothing to destroy.
-bool Write(Writer& w, const sim::Image& picture) {
+bool Write(Writer& w, int width, int height, const std::uint8_t* rgb) {
     if (setjmp(png_jmpbuf(w.png))) return false;
     png_init_io(w.png, w.file);
-    png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
+    png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // A window's picture is written once and read once: speed before size.
     png_set_filter(w.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_compression_level(w.png, 1);
     png_set_compression_strategy(w.png, Z_RLE);
     png_write_info(w.png, w.info);
-    const std::size_t stride = static_cast<std::size_t>(picture.width) * 3;
-    for (int y = 0; y < picture.height; ++y)
-        png_write_row(w.png, const_cast<png_bytep>(picture.rgb.data() + stride * static_cast<std::size_t>(y)));
+    const std::size_t stride = static_cast<std::size_t>(width) * 3;
+    for (int y = 0; y < height; ++y)
+        png_write_row(w.png, const_cast<png_bytep>(rgb + stride * static_cast<std::size_t>(y)));
     png_write_end(w.png, w.info);
     if (std::fflush(w.file) == 0 && !std::ferror(w.file)) return true;
     std::snprintf(w.message, sizeof w.message, "%s", std::strerror(errno));
@@ -55,18 +59,25 @@ bool Write(Writer& w, const sim::Image& picture) {
 
 }  // namespace
 
-void WritePng(const std::string& path, const sim::Image& picture) {
-    const auto expected = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 3;
-    if (picture.width <= 0 || picture.height <= 0 || picture.rgb.size() != expected)
-        Failed(path + ": cannot write a picture of " + std::to_string(picture.width) + " x " +
-               std::to_string(picture.height) + " pixels");
+void WriteRgbPng(const std::string& path, int width, int height, const std::uint8_t* rgb, std::size_t size) {
+    const auto expected = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+    if (width <= 0 || height <= 0 || size != expected)
+        Failed(path + ": cannot write a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+               " pixels");
     Writer w;
     w.file = std::fopen(path.c_str(), "wb");
     if (!w.file) Failed(path + ": cannot write the PNG: " + std::strerror(errno));
     w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &w, OnError, OnWarning);
     if (w.png) w.info = png_create_info_struct(w.png);
     if (!w.png || !w.info) Failed(path + ": cannot write the PNG: out of memory");
-    if (!Write(w, picture)) Failed(path + ": cannot write the PNG: " + w.message);
+    if (!Write(w, width, height, rgb)) Failed(path + ": cannot write the PNG: " + w.message);
 }
+
+#ifndef _WIN32
+// The simulated platform's pictures exist only in the Linux build.
+void WritePng(const std::string& path, const sim::Image& picture) {
+    WriteRgbPng(path, picture.width, picture.height, picture.rgb.data(), picture.rgb.size());
+}
+#endif
 
 }  // namespace view

@@ -12,6 +12,7 @@
 #include "tools/view/progress.h"
 #include "tools/view/render.h"
 #include "tools/view/sample.h"
+#include "tools/view/show.h"
 #include "tools/view/script.h"
 #include "tools/view/session.h"
 #include "tools/view/source.h"
@@ -49,6 +50,10 @@ struct Runner {
     void NoteRead() {
         if (!s.reader || s.reader->Done()) s.clock.Mark(RunClock::kRead);
     }
+    void Paint() {
+        Host().Paint();
+        if (Host().IsOpen()) s.clock.Mark(RunClock::kFirstPaint);
+    }
 
     void operator()(const step::Open&) {
         // A host starting to show a file clears its whole window: the engine
@@ -82,10 +87,6 @@ struct Runner {
             bar.Show(ChunksReady(s));
         }
     }
-    void Paint() {
-        Host().Paint();
-        if (Host().IsOpen()) s.clock.Mark(RunClock::kFirstPaint);
-    }
     void operator()(const step::Keys& k) {
         for (int code : k.codes) Host().SendToWindow(WM_KEYDOWN, static_cast<WPARAM>(code), 0);
     }
@@ -93,10 +94,14 @@ struct Runner {
         sim::NotifyScroll(sc.vertical ? Host().VertScroll() : Host().HorzScroll(), sc.code, sc.pos);
     }
     void operator()(const step::Rotate& r) { Host().Engine(DEM_DOCOMMAND, 0, DECMD_ROTATE0 + r.quarterTurns); }
-    void operator()(const step::Resize& r) { Host().Resize(r.size.width, r.size.height); }
+    void operator()(const step::Resize& r) {
+        Host().Resize(r.size.width, r.size.height);
+        s.frame->Fit();
+    }
     void operator()(const step::Paint&) { Paint(); }
     void operator()(const step::Snapshot& sn) {
-        WritePng(sn.file.empty() ? s.options.out : sn.file, sim::Snapshot(Host().Window()));
+        WritePng(sn.file.empty() ? s.options.out : sn.file,
+                 s.options.frame ? s.frame->Compose() : sim::Snapshot(Host().Window()));
     }
     void operator()(const step::Render& r) { WritePng(r.spec.file, Render(Host(), r.spec)); }
     void operator()(const step::Close&) { Host().Close(); }
@@ -111,50 +116,73 @@ void WriteTrace(const std::string& path) {
 
 }  // namespace
 
+std::unique_ptr<Session> StartSession(const Options& options) {
+    auto s = std::make_unique<Session>(
+        Session{options, options.image.empty() ? "(sample)" : options.image, {}, {}, {}, {}, {}, {}, {}});
+    s->geometry = host::ChunkGeometry{options.chunkRows, options.chunkCols};
+
+    host::ClearBailOuts();  // each session answers for its own
+    sim::Reset(options.device == DeviceKind::Palette256 ? sim::Device::Palette256 : sim::Device::TrueColor);
+    OpenSource(*s);
+    s->viewHost = std::make_unique<host::ViewHost>(
+        s->section, host::ViewOptions{options.window.width, options.window.height, ToColorRef(options.background)});
+    s->frame = std::make_unique<Frame>(*s->viewHost);
+    StartEngine(*s->viewHost);
+    return s;
+}
+
+void CarryOut(Session& s, const Step& step) { std::visit(Runner{s}, step); }
+
+Health EndSession(std::unique_ptr<Session> s) {
+    if (s->viewHost->IsOpen()) CarryOut(*s, step::Close{});
+    Health health = CheckHealth();
+    s->frame.reset();
+    s->viewHost.reset();
+    host::RemoveSection(s->section);
+    if (s->reader) {
+        // A damaged file read while shown has left what arrived in the
+        // pictures; its error fails the run now, before a bail-out's.
+        std::vector<std::string> warnings;
+        for (const std::string& w : s->reader->Warnings()) warnings.push_back(Named(*s, w));
+        health.warnings.insert(health.warnings.begin(), warnings.begin(), warnings.end());
+        if (!s->reader->Error().empty()) health.failure = Named(*s, s->reader->Error());
+    }
+    return health;
+}
+
+void Report(const Health& health) {
+    for (const std::string& warning : health.warnings) std::cerr << "tessera-view: warning: " << warning << "\n";
+    if (!health.failure.empty()) Failed(health.failure);
+}
+
 void Run(const Options& options) {
     if (!options.saveSample.empty()) {
         WritePng(options.saveSample, host::PictureOf(SampleImage()));
         return;
     }
+    if (options.show) {
+        ShowLive(options);
+        return;
+    }
     // The plan first: a bad script stops the run before anything is read.
     const Plan plan = options.script.empty() ? CommandLinePlan(options) : LoadScript(options.script);
 
-    Session s{options, options.image.empty() ? "(sample)" : options.image, {}, {}, {}, {}, {}, {}};
-    s.geometry = host::ChunkGeometry{options.chunkRows, options.chunkCols};
-
-    sim::Reset(options.device == DeviceKind::Palette256 ? sim::Device::Palette256 : sim::Device::TrueColor);
-    OpenSource(s);
-    s.viewHost = std::make_unique<host::ViewHost>(
-        s.section, host::ViewOptions{options.window.width, options.window.height, ToColorRef(options.background)});
-    StartEngine(*s.viewHost);
-
-    Runner runner{s};
+    std::unique_ptr<Session> s = StartSession(options);
     for (const PlannedStep& planned : plan) {
         try {
-            std::visit(runner, planned.step);
+            CarryOut(*s, planned.step);
         } catch (const Failure& f) {
             if (planned.line == 0) throw;
             throw Failure(f.code, options.script + ":" + std::to_string(planned.line) + ": " + f.what());
         }
     }
-    if (s.viewHost->IsOpen()) runner(step::Close{});
-    s.viewHost->Engine(DEM_DEINITENGINE);
+    if (s->viewHost->IsOpen()) CarryOut(*s, step::Close{});
+    s->viewHost->Engine(DEM_DEINITENGINE);
     if (!options.trace.empty()) WriteTrace(options.trace);
-    const Health health = CheckHealth();
-    s.viewHost.reset();
-    // The reading's outcome, kept past the reader: a damaged file read while
-    // shown has left what arrived in the pictures, and fails the run now.
-    const std::string readError = s.reader ? s.reader->Error() : std::string();
-    std::vector<std::string> warnings;
-    if (s.reader)
-        for (const std::string& w : s.reader->Warnings()) warnings.push_back(Named(s, w));
-    s.reader.reset();
-    host::RemoveSection(s.section);
-    warnings.insert(warnings.end(), health.warnings.begin(), health.warnings.end());
-    for (const std::string& warning : warnings) std::cerr << "tessera-view: warning: " << warning << "\n";
-    if (options.timings) std::cerr << "tessera-view: timings: " << s.clock.Report() << "\n";
-    if (!readError.empty()) Failed(Named(s, readError));
-    if (!health.failure.empty()) Failed(health.failure);
+    const RunClock clock = s->clock;
+    const Health health = EndSession(std::move(s));
+    if (options.timings) std::cerr << "tessera-view: timings: " << clock.Report() << "\n";
+    Report(health);
 }
 
 }  // namespace view

@@ -35,10 +35,10 @@ void DrawOutlined(Canvas& c, const Shape& inside, std::uint32_t fill, int ring, 
                 c.Put(x, y, fill);
                 continue;
             }
-            bool near = false;
-            for (int dy = -ring; dy <= ring && !near; ++dy)
-                for (int dx = -ring; dx <= ring && !near; ++dx) near = inside(x + dx, y + dy);
-            if (near) c.Put(x, y, outline);
+            bool nearby = false;
+            for (int dy = -ring; dy <= ring && !nearby; ++dy)
+                for (int dx = -ring; dx <= ring && !nearby; ++dx) nearby = inside(x + dx, y + dy);
+            if (nearby) c.Put(x, y, outline);
         }
     }
 }

@@ -1,5 +1,6 @@
 // One run of the viewer: the image's format, its section in the host
-// library (and the reader still filling it), the view window with its record.
+// library (and the reader still filling it), the view window with its record
+// and the frame around it.
 #pragma once
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "host/view_host.h"
 #include "tools/view/options.h"
 #include "tools/view/progress.h"
+#include "tools/view/show_frame.h"
 
 namespace view {
 
@@ -22,6 +24,7 @@ struct Session {
     host::SectionId section;
     std::unique_ptr<host::SectionReader> reader;  // null for the sample
     std::unique_ptr<host::ViewHost> viewHost;
+    std::unique_ptr<Frame> frame;  // goes before the view host
     RunClock clock;
 };
 
