@@ -11,6 +11,7 @@
 #include "host/bmp_lines.h"
 #include "host/bmp_rle.h"
 #include "host/image.h"
+#include "host/image_limits.h"
 #include "host/reader.h"
 
 namespace host {

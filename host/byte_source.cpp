@@ -1,5 +1,6 @@
 #include "host/byte_source.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -21,9 +22,12 @@ bool ByteSource::Skip(std::uint64_t n) {
 
 namespace {
 
+// Bytes in memory, borrowed or (from something that is not a regular file) owned.
 class Memory final : public ByteSource {
 public:
     explicit Memory(std::span<const std::uint8_t> data) : ByteSource(data.size()), data_(data) {}
+    explicit Memory(std::vector<std::uint8_t> bytes)
+        : ByteSource(bytes.size()), owned_(std::move(bytes)), data_(owned_) {}
     std::size_t Read(void* out, std::size_t n) override {
         n = static_cast<std::size_t>(std::min<std::uint64_t>(n, Left()));
         if (n) std::memcpy(out, data_.data() + position_, n);
@@ -32,22 +36,8 @@ public:
     }
 
 private:
+    std::vector<std::uint8_t> owned_;
     std::span<const std::uint8_t> data_;
-};
-
-// Owns bytes read from something that is not a regular file.
-class Owned final : public ByteSource {
-public:
-    explicit Owned(std::vector<std::uint8_t> bytes) : ByteSource(bytes.size()), bytes_(std::move(bytes)) {}
-    std::size_t Read(void* out, std::size_t n) override {
-        n = static_cast<std::size_t>(std::min<std::uint64_t>(n, Left()));
-        if (n) std::memcpy(out, bytes_.data() + position_, n);
-        position_ += n;
-        return n;
-    }
-
-private:
-    std::vector<std::uint8_t> bytes_;
 };
 
 class File final : public ByteSource {
@@ -113,7 +103,7 @@ std::unique_ptr<ByteSource> FileSource(const std::string& path, std::string& err
         error = "cannot read " + path;
         return nullptr;
     }
-    return std::make_unique<Owned>(std::move(data));
+    return std::make_unique<Memory>(std::move(data));
 }
 
 }  // namespace host

@@ -74,10 +74,7 @@ ReadResult ReadWhole(std::unique_ptr<ImageReader> reader, const std::string& err
     if (!reader) return Failure(error);
     ReadResult r;
     const ImageFormat& f = reader->Format();
-    r.image.width = f.width;
-    r.image.height = f.height;
-    r.image.bitsPerPixel = f.bitsPerPixel;
-    r.image.palette = f.palette;
+    static_cast<ImageShape&>(r.image) = f;
     // Up to 1 GiB: a refusal is a message.
     try {
         r.image.bits.assign(static_cast<std::size_t>(f.Stride()) * static_cast<std::size_t>(f.height), 0);

@@ -7,18 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "host/image_format.h"
 
 namespace host {
 
-struct Image {
-    int width = 0;
-    int height = 0;
-    int bitsPerPixel = 24;          // 1, 4, 8 or 24
-    std::vector<RGBQUAD> palette;   // at most 2^bits entries below 24 bits; empty at 24
-    std::vector<std::uint8_t> bits; // bottom row first, Stride() bytes a row
+struct Image : ImageShape {
+    std::vector<std::uint8_t> bits;  // bottom row first, Stride() bytes a row
 
-    int Stride() const { return ((width * bitsPerPixel + 31) / 32) * 4; }
     // The pixel at column x of row y counted from the top: a palette index
     // below 24 bits, 0xRRGGBB at 24.
     std::uint32_t PixelAt(int x, int y) const;

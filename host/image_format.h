@@ -1,24 +1,29 @@
-// What a reader knows of an image once it has read the file's header, and
-// the interface through which it hands on the decoded lines: into a whole
-// image in memory, or straight into the chunks of a section.
+// The shape of an image (its size, depth and colour table), what a reader
+// knows of it once it has read the file's header, and the interface through
+// which it hands on the decoded lines: into a whole image in memory, or
+// straight into the chunks of a section.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "host/image_limits.h"
 #include "platform/platform.h"
 
 namespace host {
 
-struct ImageFormat {
+struct ImageShape {
     int width = 0;
     int height = 0;
-    int bitsPerPixel = 24;          // 1, 4, 8 or 24
-    std::vector<RGBQUAD> palette;   // 2^bits entries below 24 bits; empty at 24
-    bool topDown = true;            // the file's lines come top row first, else bottom row first
+    int bitsPerPixel = 24;         // 1, 4, 8 or 24
+    std::vector<RGBQUAD> palette;  // at most 2^bits entries below 24 bits (2^bits from a reader); empty at 24
 
-    int Stride() const { return static_cast<int>(detail::RowBytes(static_cast<std::uint64_t>(width), bitsPerPixel)); }
+    // A row's length, padded to 4 bytes.
+    int Stride() const { return ((width * bitsPerPixel + 31) / 32) * 4; }
+};
+
+// What a reader knows once it has read the header.
+struct ImageFormat : ImageShape {
+    bool topDown = true;  // the file's lines come top row first, else bottom row first
 };
 
 // Receives an image's lines in the file's order: line 0 is the top row when

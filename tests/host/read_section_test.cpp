@@ -11,6 +11,7 @@
 #include "host/read_section.h"
 #include "host/section_store.h"
 #include "sim/sim.h"
+#include "store_fixture.h"
 #include "test_images.h"
 #include "tests/support/fixture.h"
 
@@ -19,24 +20,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using host::Readiness;
 
-// A 24-bit image as an RGB PNG, top row first.
-Bytes PngOf(const host::Image& image, bool interlaced = false) {
-    host_test::PngSpec s;
-    s.width = image.width;
-    s.height = image.height;
-    s.colorType = PNG_COLOR_TYPE_RGB;
-    s.interlaced = interlaced;
-    for (int y = 0; y < image.height; ++y) {
-        Bytes row;
-        for (int x = 0; x < image.width; ++x) {
-            const std::uint32_t c = image.ColorAt(x, y);
-            row.insert(row.end(), {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
-                                   static_cast<std::uint8_t>(c)});
-        }
-        s.rows.push_back(std::move(row));
-    }
-    return host_test::EncodePng(s);
-}
 
 // A 4-bit palette PNG of 13 x 7 pixels.
 Bytes NibblePng() {
@@ -64,18 +47,8 @@ Bytes Jpeg(int width, int height) {
     return host_test::EncodeJpeg(width, height, 3, samples);
 }
 
-class ReadSectionTest : public ::testing::Test {
+class ReadSectionTest : public host_test::StoreTest {
 protected:
-    void SetUp() override {
-        host::RemoveAllSections();
-        sim::Reset();
-    }
-    void TearDown() override {
-        host::RemoveAllSections();
-        EXPECT_EQ(sim::LiveObjects(sim::Kind::Global).count, 0) << sim::DescribeLive(sim::Caller::Host);
-        EXPECT_TRUE(sim::Misuse().empty()) << sim::Misuse().front();
-    }
-
     // A reading of the file (kept by the fixture: the reader reads from it).
     std::unique_ptr<host::SectionReader> Open(const Bytes& file, host::ChunkGeometry geometry,
                                               Readiness readiness = Readiness::AsFilled) {
@@ -120,7 +93,7 @@ TEST_F(ReadSectionTest, ChunksBecomeReadyAsTheirBandsAreReadInTheFilesOrder) {
         {"bottom-up BMP split across the width inside bytes", host::EncodeBmp(testing_support::RandomImage(13, 7, 1, 2)),
          {2, 5}, false},
         {"top-down BMP", host::EncodeBmp(testing_support::RandomImage(13, 7, 24, 3), true), {3, 0}, true},
-        {"PNG", PngOf(testing_support::RandomImage(13, 7, 24, 4)), {3, 0}, true},
+        {"PNG", host_test::EncodeRgbPng(testing_support::RandomImage(13, 7, 24, 4)), {3, 0}, true},
         {"PNG split across the width inside bytes", NibblePng(), {3, 5}, true},
         {"JPEG", Jpeg(13, 7), {3, 0}, true},
     };
@@ -158,7 +131,7 @@ TEST_F(ReadSectionTest, ChunksBecomeReadyAsTheirBandsAreReadInTheFilesOrder) {
 
 TEST_F(ReadSectionTest, AnInterlacedPngIsReadyAtItsEnd) {
     const host::Image image = testing_support::RandomImage(13, 7, 24, 5);
-    auto reader = Open(PngOf(image, true), {3, 0});
+    auto reader = Open(host_test::EncodeRgbPng(image, true), {3, 0});
     ASSERT_TRUE(reader);
     const host::SectionId id = reader->Section();
     int steps = 0;
@@ -176,7 +149,7 @@ TEST_F(ReadSectionTest, AnInterlacedPngIsReadyAtItsEnd) {
 TEST_F(ReadSectionTest, ADamagedFileKeepsTheChunksReadAndFinishesCutShort) {
     // libpng reads a data chunk of 8 KiB at a time: rows of 300 bytes of noise make several.
     const Bytes jpeg = Jpeg(48, 64);
-    const Bytes png = PngOf(testing_support::RandomImage(100, 64, 24, 6));
+    const Bytes png = host_test::EncodeRgbPng(testing_support::RandomImage(100, 64, 24, 6));
     const struct {
         const char* name;
         Bytes good;

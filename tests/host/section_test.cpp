@@ -5,6 +5,7 @@
 #include "engine/view.h"
 #include "host/section.h"
 #include "sim/sim.h"
+#include "store_fixture.h"
 #include "test_images.h"
 #include "tests/support/fixture.h"
 
@@ -14,20 +15,7 @@ using host::ChunkGeometry;
 using host::Readiness;
 using host::SectionId;
 
-class SectionTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        host::RemoveAllSections();  // before the machine forgets the handles
-        sim::Reset();
-        host::ClearBailOuts();
-    }
-    void TearDown() override {
-        host::RemoveAllSections();
-        EXPECT_EQ(sim::LiveObjects(sim::Kind::Global).count, 0) << sim::DescribeLive(sim::Caller::Host)
-                                                                << sim::DescribeLive(sim::Caller::Test);
-        EXPECT_TRUE(sim::Misuse().empty()) << sim::Misuse().front();
-    }
-};
+using SectionTest = host_test::StoreTest;
 
 std::uint16_t U16(const void* base, std::size_t offset) {
     std::uint16_t v;

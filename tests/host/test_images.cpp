@@ -47,6 +47,24 @@ std::vector<std::uint8_t> EncodePng(const PngSpec& s) {
     return out;
 }
 
+std::vector<std::uint8_t> EncodeRgbPng(const host::Image& image, bool interlaced) {
+    PngSpec s;
+    s.width = image.width;
+    s.height = image.height;
+    s.colorType = PNG_COLOR_TYPE_RGB;
+    s.interlaced = interlaced;
+    for (int y = 0; y < image.height; ++y) {
+        std::vector<std::uint8_t> row;
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint32_t c = image.ColorAt(x, y);
+            row.insert(row.end(), {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                                   static_cast<std::uint8_t>(c)});
+        }
+        s.rows.push_back(std::move(row));
+    }
+    return EncodePng(s);
+}
+
 std::vector<std::uint8_t> EncodeJpeg(int width, int height, int components, const std::vector<std::uint8_t>& samples,
                                      int quality, Inks inks) {
     jpeg_compress_struct c{};

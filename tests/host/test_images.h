@@ -26,6 +26,8 @@ struct PngSpec {
     int transparentGrey = -1;                // tRNS of a grey image: this level; -1: none
 };
 std::vector<std::uint8_t> EncodePng(const PngSpec& spec);
+// An image's colours as an RGB PNG.
+std::vector<std::uint8_t> EncodeRgbPng(const host::Image& image, bool interlaced = false);
 
 // How a four-component JPEG stores its inks: as libjpeg writes CMYK (with
 // Adobe's marker, the samples as given), turned into YCCK, or without the marker.

@@ -20,22 +20,6 @@ using testing_support::Turned;
 
 constexpr std::uint32_t kGrey = 0x808080;
 
-Bytes PngOf(const host::Image& image) {
-    host_test::PngSpec s;
-    s.width = image.width;
-    s.height = image.height;
-    s.colorType = PNG_COLOR_TYPE_RGB;
-    for (int y = 0; y < image.height; ++y) {
-        Bytes row;
-        for (int x = 0; x < image.width; ++x) {
-            const std::uint32_t c = image.ColorAt(x, y);
-            row.insert(row.end(), {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
-                                   static_cast<std::uint8_t>(c)});
-        }
-        s.rows.push_back(std::move(row));
-    }
-    return host_test::EncodePng(s);
-}
 
 class TopFirstTest : public testing_support::EngineTest {
 protected:
@@ -71,7 +55,7 @@ TEST_F(TopFirstTest, TheWindowShowsTheFileAsItArrivesInEveryRotation) {
             host::ViewOptions options;
             options.clientWidth = 20;
             options.clientHeight = 16;
-            host::ViewHost& v = Reading(PngOf(image), geometry, options);
+            host::ViewHost& v = Reading(host_test::EncodeRgbPng(image), geometry, options);
             // A host's reading loop: open with the first band, turn, then
             // read on and paint after each read-ahead, so that every pass's
             // invalid area is all that is drawn.
@@ -93,7 +77,7 @@ TEST_F(TopFirstTest, ARenderReadsTheRestOfTheFileThroughTheReadAhead) {
     const host::Image image = testing_support::CoordinateImage(13, 7);
     for (bool renderOnly : {false, true}) {
         SCOPED_TRACE(renderOnly ? "a record for rendering alone" : "the displayed view");
-        host::ViewHost& v = Reading(PngOf(image), {2, 5});
+        host::ViewHost& v = Reading(host_test::EncodeRgbPng(image), {2, 5});
         if (!renderOnly) {
             host::MakeReady(v.Section(), 1);
             v.Open();

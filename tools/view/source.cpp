@@ -26,10 +26,7 @@ void CheckChunkCount(const Session& s, const host::ImageFormat& f) {
 
 void OpenSample(Session& s) {
     const host::Image sample = SampleImage();
-    s.format.width = sample.width;
-    s.format.height = sample.height;
-    s.format.bitsPerPixel = sample.bitsPerPixel;
-    s.format.palette = sample.palette;
+    static_cast<host::ImageShape&>(s.format) = sample;
     CheckChunkCount(s, s.format);
     const bool stepwise = s.options.progressive || s.options.stepwise;
     s.section = host::AddSection(sample, s.geometry, stepwise ? host::Readiness::OneAtATime : host::Readiness::AllAtOnce);
