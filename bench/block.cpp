@@ -8,10 +8,11 @@ namespace bench {
 
 namespace {
 constexpr std::align_val_t kLine{64};
+constexpr std::size_t kPast = 16;  // bytes past the line
 }
 
 Buffer::Buffer(std::size_t size)
-    : data_(static_cast<std::uint8_t*>(::operator new(size ? size : 1, kLine))), size_(size)
+    : data_(static_cast<std::uint8_t*>(::operator new(size + kPast, kLine)) + kPast), size_(size)
 {
     // Touched once, so that no timed run pays for the first use of a page.
     std::memset(data_.get(), 0, size);
@@ -19,7 +20,7 @@ Buffer::Buffer(std::size_t size)
 
 void Buffer::Free::operator()(std::uint8_t* p) const
 {
-    ::operator delete(p, kLine);
+    ::operator delete(p - kPast, kLine);
 }
 
 Buffer RandomBuffer(std::size_t size, std::uint32_t seed)

@@ -1,6 +1,7 @@
-// Buffers for the kernel benchmarks: aligned to a cache line, as the large
-// blocks of an allocator are, so that the copy and the kernels meet the
-// same alignment run after run.
+// Buffers for the kernel benchmarks: 16-byte aligned, as the engine's own
+// blocks are (GlobalAlloc), and, like the C heap's large blocks, 16 bytes
+// past a cache line, so that the copy and the kernels meet the alignment
+// the engine gives them.
 #pragma once
 
 #include <cstddef>

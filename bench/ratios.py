@@ -24,7 +24,7 @@ def run(argv):
     binary = argv[1] if len(argv) > 1 else str(default)
     command = [
         binary,
-        "--benchmark_filter=^(memcpy|turn|plain|reduce)",
+        "--benchmark_filter=^(memcpy|turn|plain|reduce)/(rotate|cube)",
         "--benchmark_format=json",
         "--benchmark_repetitions=3",
     ] + argv[2:]
@@ -38,7 +38,10 @@ def base_name(run_name):
 
 def main(argv):
     report = json.loads(Path(argv[2]).read_text()) if len(argv) > 2 and argv[1] == "--json" else run(argv)
-    caches = report.get("context", {}).get("caches", [])
+    context = report.get("context", {})
+    if "tessera_path" in context:
+        print("kernel path taken: " + context["tessera_path"])
+    caches = context.get("caches", [])
     print("caches: " + ", ".join(f"L{c['level']} {c['type'].lower()} {c['size'] // 1024} KiB"
                                  + (f" x{c['num_sharing']}" if c.get("num_sharing", 0) > 1 else "")
                                  for c in caches))

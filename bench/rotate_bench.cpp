@@ -70,20 +70,11 @@ void Turn(benchmark::State& state, Shape s)
     });
 }
 
-DERotateKernel KernelOf(const DEKernels* kernels, int depth)
-{
-    switch (depth) {
-    case 1: return kernels->lpfnRotate1;
-    case 4: return kernels->lpfnRotate4;
-    case 8: return kernels->lpfnRotate8;
-    default: return kernels->lpfnRotate24;
-    }
-}
 
 // One path's kernel, called as DERotateQuarter calls the chosen one.
 void TurnOnPath(benchmark::State& state, Shape s, DEKernelPath path)
 {
-    const DERotateKernel kernel = KernelOf(DEKernelsOf(path), s.depth);
+    const DERotateKernel kernel = DERotateKernelOf(DEKernelsOf(path), static_cast<WORD>(s.depth));
     const std::size_t n = BlockBytes(s.width, s.height, s.depth);
     bench::Buffer source = bench::RandomBuffer(n, 7);
     bench::Buffer destination(BlockBytes(s.height, s.width, s.depth));
@@ -111,6 +102,10 @@ const char* const kPathNames[DE_PATH_COUNT] = {"portable", "sse2", "avx2"};
 
 int Register()
 {
+    // Which path DERotateQuarter and the reduction take here, for the report.
+    for (int path = 0; path < DE_PATH_COUNT; ++path)
+        if (DEKernelsOf(static_cast<DEKernelPath>(path)) == DEActiveKernels())
+            benchmark::AddCustomContext("tessera_path", kPathNames[path]);
     for (const Shape& s : kShapes) {
         const std::string name = CaseName(s);
         // Every timed run is cold; a chunk's run is short, so it takes more of them.

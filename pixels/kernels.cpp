@@ -9,9 +9,7 @@ const DEKernels kPortable = {DERotate1Portable, DERotate4Portable, DERotate8Port
                              DEReduceRowToCube};
 
 #if DE_KERNELS_SSE2
-// SSE2 has no byte shuffle: gathering each pixel's three bytes into lanes
-// costs more than the three table reads of the portable row.
-const DEKernels kSse2 = {DERotate1Sse2, DERotate4Sse2, DERotate8Sse2, DERotate24Sse2, DEReduceRowToCube};
+const DEKernels kSse2 = {DERotate1Sse2, DERotate4Sse2, DERotate8Sse2, DERotate24Sse2, DEReduceRowSse2};
 #endif
 
 #if DE_KERNELS_AVX2

@@ -37,6 +37,18 @@ struct DEKernels {
     DEReduceRowKernel lpfnReduceRow;
 };
 
+// The table's turn for a depth of 1, 4, 8 or 24; null for any other.
+inline DERotateKernel DERotateKernelOf(const DEKernels* lpKernels, WORD wDepth)
+{
+    switch (wDepth) {
+    case 1: return lpKernels->lpfnRotate1;
+    case 4: return lpKernels->lpfnRotate4;
+    case 8: return lpKernels->lpfnRotate8;
+    case 24: return lpKernels->lpfnRotate24;
+    default: return nullptr;
+    }
+}
+
 // The table of one path; null when this build does not carry the path or
 // this processor (with its system) cannot run it.
 const DEKernels* DEKernelsOf(DEKernelPath path);
@@ -57,6 +69,8 @@ void DERotate1Sse2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WO
 void DERotate4Sse2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride);
 void DERotate8Sse2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride);
 void DERotate24Sse2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride);
+void DEReduceRowSse2(const BYTE* lpSrc, const BYTE* lpNext, BYTE* lpScratch, BYTE* lpDst, WORD wWidth,
+                     WORD wStride24);
 #else
 #define DE_KERNELS_SSE2 0
 #endif

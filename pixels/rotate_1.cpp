@@ -86,14 +86,14 @@ void DETurnPlain1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, 
 
 void DERotate1Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    DETurnTiled<DETurnTile1Words, DETurnPlain1, 1, 64, 64, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+    DETurnTiled<DETurnTile1Words, DETurnPlain1, 1, 64, 64, kSquare, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                     wDstStride);
 }
 
 #if DE_KERNELS_SSE2
 void DERotate1Sse2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    DETurnTiled<DETurnTile1Vectors, DETurnPlain1, 1, 128, 64, kSquare, DETurnTile1Words, 64>(
+    DETurnTiled<DETurnTile1Vectors, DETurnPlain1, 1, 128, 64, kSquare, kSquare, DETurnTile1Words, 64>(
         lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 }
 #endif

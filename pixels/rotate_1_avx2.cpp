@@ -51,7 +51,7 @@ void DETurnTile1Wide(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, st
 
 void DERotate1Avx2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    DETurnTiled<DETurnTile1Wide, DETurnPlain1, 1, 256, 64, kSquare, DETurnTile1Vectors, 128>(
+    DETurnTiled<DETurnTile1Wide, DETurnPlain1, 1, 256, 64, kSquare, kSquare, DETurnTile1Vectors, 128>(
         lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 }
 

@@ -15,6 +15,8 @@
 namespace {
 
 const DWORD kSquare24 = 32;  // 32 rows of 96 bytes each way
+// A chunk's strips: 256 columns, which turned faster than narrower ones.
+const DWORD kStrip24 = 256;
 
 const DEWord kPixel = 0xFFFFFFu;
 
@@ -84,7 +86,7 @@ void DETurnAll24(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
         return;
     // Whole pairs of columns and rows, short of the last column (the 8-byte
     // reads); the rest goes through the plain walk.
-    DETurnBlock<DETurnRows24<Step>, DETurnPlain24, 24, kSquare24>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+    DETurnBlock<DETurnRows24<Step>, DETurnPlain24, 24, kSquare24, kStrip24>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                   wDstStride, (wWidth - 1u) & ~1u, wHeight & ~1u);
 }
 

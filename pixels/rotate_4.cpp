@@ -56,7 +56,7 @@ void DETurnPlain4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, 
 
 void DERotate4Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    DETurnTiled<DETurnTile4Words, DETurnPlain4, 4, 32, 16, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+    DETurnTiled<DETurnTile4Words, DETurnPlain4, 4, 32, 16, kSquare, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                     wDstStride);
 }
 
@@ -65,7 +65,7 @@ void DERotate4Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight
 // through the plain walk with the other edges.
 void DERotate4Sse2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    DETurnTiled<DETurnTile4Vectors, DETurnPlain4, 4, 32, 16, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+    DETurnTiled<DETurnTile4Vectors, DETurnPlain4, 4, 32, 16, kSquare, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                       wDstStride);
 }
 #endif

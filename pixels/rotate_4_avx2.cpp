@@ -27,7 +27,7 @@ void DETurnTile4Wide(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, st
 
 void DERotate4Avx2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    DETurnTiled<DETurnTile4Wide, DETurnPlain4, 4, 64, 16, kSquare, DETurnTile4Vectors, 32>(
+    DETurnTiled<DETurnTile4Wide, DETurnPlain4, 4, 64, 16, kSquare, kSquare, DETurnTile4Vectors, 32>(
         lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 }
 

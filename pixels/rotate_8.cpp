@@ -6,6 +6,9 @@
 namespace {
 
 const DWORD kSquare = 64;  // 4 KB of lines each way
+// A chunk's strips: 256 columns (16 KB of a 64-row chunk's destination),
+// which turned in a third less time than one square's width.
+const DWORD kStrip = 256;
 
 // Eight source rows of 16 pixels become 16 destination rows of 8.
 void DETurnTile8Words(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
@@ -32,14 +35,14 @@ void DETurnPlain8(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, 
 
 void DERotate8Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    DETurnTiled<DETurnTile8Words, DETurnPlain8, 8, 16, 8, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+    DETurnTiled<DETurnTile8Words, DETurnPlain8, 8, 16, 8, kSquare, kStrip>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                    wDstStride);
 }
 
 #if DE_KERNELS_SSE2
 void DERotate8Sse2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    DETurnTiled<DETurnTile8Vectors, DETurnPlain8, 8, 16, 8, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+    DETurnTiled<DETurnTile8Vectors, DETurnPlain8, 8, 16, 8, kSquare, kStrip>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                      wDstStride);
 }
 #endif

@@ -258,6 +258,19 @@ void DETurnTiles(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::p
 typedef void (*DEPlainTurn)(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, WORD wDstStride,
                             DESpan span);
 
+// Asks for cb bytes of each of dwRows rows, nStride apart, ahead of their use.
+template <bool Write>
+inline void DEPrefetchRows(const BYTE* p, DWORD dwRows, std::ptrdiff_t nStride, DWORD cb)
+{
+    for (DWORD y = 0; y < dwRows; y++, p += nStride)
+        for (DWORD k = 0; k < cb; k += 64) {
+            if (Write)
+                DE_PREFETCH_WRITE(p + k);
+            else
+                DE_PREFETCH(p + k);
+        }
+}
+
 // Short destination rows (a chunk of 64 scan lines turns into rows of 64
 // bytes at 8 bits): the destination is nearly contiguous and is written in
 // place, a strip of source columns at a time over all the span's rows, and
@@ -265,26 +278,23 @@ typedef void (*DEPlainTurn)(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wS
 // the strip's destination lines are still in cache. The strip's source
 // lines lie a stride apart, in rows the hardware's prefetcher does not
 // follow together, and its destination lines run backwards; both are asked
-// for a strip ahead while one turns.
-template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DWORD Square>
+// for a strip ahead while one turns. Strip columns a strip (a multiple of
+// Square): how wide pays depends on the depth's tiles (docs/kernels.md).
+template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DWORD Square, DWORD Strip>
 void DETurnStrips(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
                   DESpan span)
 {
     const std::ptrdiff_t nDstStep = -static_cast<std::ptrdiff_t>(wDstStride);
     const DWORD cbRows = (wHeight - span.y0) * Bits / 8;  // bytes of a destination row the strip fills
-    for (DWORD bx = span.x0; bx < span.x1; bx += Square) {
-        const DWORD dwColumns = bx + Square < span.x1 ? Square : span.x1 - bx;
-        const DWORD nx = bx + Square;
+    for (DWORD bx = span.x0; bx < span.x1; bx += Strip) {
+        const DWORD dwColumns = bx + Strip < span.x1 ? Strip : span.x1 - bx;
+        const DWORD nx = bx + Strip;
         if (nx < span.x1) {
-            const DWORD dwNext = span.x1 - nx < Square ? span.x1 - nx : Square;
-            const BYTE* lpNext = lpSrc + span.y0 * wSrcStride + nx * Bits / 8;
-            for (DWORD y = span.y0; y < wHeight; y++, lpNext += wSrcStride)
-                for (DWORD k = 0; k < dwNext * Bits / 8; k += 64)
-                    DE_PREFETCH(lpNext + k);
-            BYTE* lpNextOut = lpDst + (wWidth - nx - dwNext) * wDstStride + span.y0 * Bits / 8;
-            for (DWORD i = 0; i < dwNext; i++, lpNextOut += wDstStride)
-                for (DWORD k = 0; k < cbRows; k += 64)
-                    DE_PREFETCH_WRITE(lpNextOut + k);
+            const DWORD dwNext = span.x1 - nx < Strip ? span.x1 - nx : Strip;
+            DEPrefetchRows<false>(lpSrc + span.y0 * wSrcStride + nx * Bits / 8, wHeight - span.y0, wSrcStride,
+                                  dwNext * Bits / 8);
+            DEPrefetchRows<true>(lpDst + (wWidth - nx - dwNext) * wDstStride + span.y0 * Bits / 8, dwNext, wDstStride,
+                                 cbRows);
         }
         for (DWORD by = span.y0; by < span.y1; by += Square) {
             const DWORD dwRows = by + Square < span.y1 ? Square : span.y1 - by;
@@ -336,20 +346,27 @@ void DETurnBands(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
     // Whole lines of 16 bytes, on 16-byte boundaries in every row.
     const bool bStream = DE_KERNELS_SSE2 && DWORD(wWidth) * wDstStride >= kStreamBytes && kLine % 16 == 0 &&
                          ((reinterpret_cast<std::uintptr_t>(lpDst) | wDstStride) & 15) == 0;
-    for (DWORD by = span.y0; by < wHeight; by += Square) {
-        const DWORD dwRows = by >= span.y1 ? 0 : by + Square < span.y1 ? Square : span.y1 - by;
+    // Rows a multiple of 64 bytes apart: a first band just long enough to end
+    // on a cache line's boundary puts every later band's lines on whole
+    // lines, which the streaming stores then write without partial lines.
+    DWORD dwBand = Square;
+    if (bStream && kLine % 64 == 0 && wDstStride % 64 == 0) {
+        const DWORD cbPhase = (64 - (reinterpret_cast<std::uintptr_t>(lpDst) + span.y0 * Bits / 8) % 64) % 64;
+        if (cbPhase != 0)
+            dwBand = cbPhase * 8 / Bits;  // whole tiles: the lines start 16 bytes apart at least
+    }
+    for (DWORD by = span.y0; by < wHeight; by += dwBand, dwBand = Square) {
+        const DWORD dwRows = by >= span.y1 ? 0 : by + dwBand < span.y1 ? dwBand : span.y1 - by;
         // The band's last row: the rows below the span ride with the band that ends it.
-        const DWORD dwEnd = by + dwRows < span.y1 ? by + dwRows : (by + Square < wHeight ? by + Square : wHeight);
+        const DWORD dwEnd = by + dwRows < span.y1 ? by + dwRows : (by + dwBand < wHeight ? by + dwBand : wHeight);
         const DWORD cbLine = ((dwEnd - by) * Bits + 7) / 8;
         for (DWORD bx = span.x0; bx < span.x1; bx += Square) {
             const DWORD dwColumns = bx + Square < span.x1 ? Square : span.x1 - bx;
             const BYTE* lpIn = lpSrc + by * wSrcStride + bx * Bits / 8;
             BYTE* lpOut = lpDst + (wWidth - 1 - bx) * wDstStride + by * Bits / 8;
             if (bx + 2 * Square < span.x1) {
-                const DWORD cbAhead = (span.x1 - bx - 2 * Square < Square ? span.x1 - bx - 2 * Square : Square) * Bits / 8;
-                for (DWORD y = 0; y < dwEnd - by; y++)
-                    for (DWORD k = 0; k < cbAhead; k += 64)
-                        DE_PREFETCH(lpIn + std::ptrdiff_t(y) * wSrcStride + 2 * kLine + k);
+                const DWORD dwAhead = span.x1 - bx - 2 * Square < Square ? span.x1 - bx - 2 * Square : Square;
+                DEPrefetchRows<false>(lpIn + 2 * kLine, dwEnd - by, wSrcStride, dwAhead * Bits / 8);
             }
             if (dwRows)
                 Turn(lpIn, wSrcStride, lpStageFirst, -static_cast<std::ptrdiff_t>(kLine), dwColumns, dwRows, true);
@@ -378,7 +395,7 @@ void DETurnBands(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
 // whole units of the square's turn) and the rows below it; Bits per pixel.
 // Rows a chunk turns into (a band's height long) are short enough to write
 // in place; staging pays from a few square rows' length on.
-template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DWORD Square>
+template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DWORD Square, DWORD Strip>
 void DETurnSquares(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
                    DESpan span)
 {
@@ -387,24 +404,25 @@ void DETurnSquares(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WO
     if (wDstStride > 4 * Square * Bits / 8)
         DETurnBands<Turn, Plain, Bits, Square>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, span);
     else
-        DETurnStrips<Turn, Plain, Bits, Square>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, span);
+        DETurnStrips<Turn, Plain, Bits, Square, Strip>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, span);
 }
 
 // A whole block: columns below dwTiledWidth in squares (their rows below
 // dwTiledHeight in tiles), the columns right of them through the plain walk.
-template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DWORD Square>
+template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DWORD Square, DWORD Strip = Square>
 void DETurnBlock(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
                  DWORD dwTiledWidth, DWORD dwTiledHeight)
 {
-    DETurnSquares<Turn, Plain, Bits, Square>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride,
+    DETurnSquares<Turn, Plain, Bits, Square, Strip>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride,
                                              DESpan{0, dwTiledWidth, 0, dwTiledHeight});
     Plain(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiledWidth, wWidth, 0, wHeight});
 }
 
 // A whole kernel in tiles of Columns x Rows pixels, and the columns right of
 // them in tiles of NarrowColumns x Rows where a second tile is given (a wide
-// vector tile leaves many); a block its strides do not hold is left alone.
-template <DETileTurn Tile, DEPlainTurn Plain, DWORD Bits, DWORD Columns, DWORD Rows, DWORD Square,
+// vector tile leaves many); squares of Square pixels, strips of Strip
+// columns. A block its strides do not hold is left alone.
+template <DETileTurn Tile, DEPlainTurn Plain, DWORD Bits, DWORD Columns, DWORD Rows, DWORD Square, DWORD Strip,
           DETileTurn Narrow = Tile, DWORD NarrowColumns = Columns>
 void DETurnTiled(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
@@ -412,10 +430,10 @@ void DETurnTiled(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
         return;
     const DWORD dwWide = wWidth / Columns * Columns;
     const DWORD dwTiledHeight = wHeight / Rows * Rows;
-    DETurnSquares<DETurnTiles<Tile, Bits, Columns, Rows>, Plain, Bits, Square>(
+    DETurnSquares<DETurnTiles<Tile, Bits, Columns, Rows>, Plain, Bits, Square, Strip>(
         lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, DESpan{0, dwWide, 0, dwTiledHeight});
     const DWORD dwNarrow = dwWide + (wWidth - dwWide) / NarrowColumns * NarrowColumns;
-    DETurnSquares<DETurnTiles<Narrow, Bits, NarrowColumns, Rows>, Plain, Bits, Square>(
+    DETurnSquares<DETurnTiles<Narrow, Bits, NarrowColumns, Rows>, Plain, Bits, Square, Strip>(
         lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, DESpan{dwWide, dwNarrow, 0, dwTiledHeight});
     Plain(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwNarrow, wWidth, 0, wHeight});
 }

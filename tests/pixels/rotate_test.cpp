@@ -1,6 +1,7 @@
 // Row strides and the quarter-turn kernels, against a pixel-by-pixel turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -98,15 +99,6 @@ std::vector<std::pair<const char*, const DEKernels*>> Paths()
     return paths;
 }
 
-DERotateKernel KernelOf(const DEKernels* kernels, int depth)
-{
-    switch (depth) {
-    case 1: return kernels->lpfnRotate1;
-    case 4: return kernels->lpfnRotate4;
-    case 8: return kernels->lpfnRotate8;
-    default: return kernels->lpfnRotate24;
-    }
-}
 
 TEST(RotateKernels, TheEngineTakesTheWidestPathThisProcessorRuns)
 {
@@ -128,20 +120,30 @@ TEST(RotateKernels, EveryPathMatchesTheReference)
     };
     const Size sizes[] = {{1, 1},    {16, 8},    {17, 9},     {33, 31},    {63, 130},  {130, 63},
                           {300, 301}, {600, 1100}, {2055, 64}, {4097, 7},  {1031, 517}, {258, 260}};
-    const Size streamed[] = {{2049, 2051}, {1201, 1203}};  // 8 bits, 24 bits: over 4 MB turned
+    // Over 4 MB turned, written past the caches: at 8 bits once with rows
+    // a multiple of 64 bytes long, whose first band then ends on a line
+    // (every destination starts 16 bytes past one).
+    const Size streamed8[] = {{2049, 2051}, {2048, 2112}};
+    const Size streamed24 = {1201, 1203};
     for (const auto& [name, kernels] : Paths())
         for (int depth : kDepths) {
             std::vector<Size> cases(std::begin(sizes), std::end(sizes));
-            if (depth == 8 || depth == 24)
-                cases.push_back(streamed[depth == 24]);
+            if (depth == 8)
+                cases.insert(cases.end(), std::begin(streamed8), std::end(streamed8));
+            if (depth == 24)
+                cases.push_back(streamed24);
             for (const Size& size : cases) {
                 SCOPED_TRACE(testing::Message() << name << ": " << size.width << " x " << size.height << " at "
                                                 << depth << " bits");
                 Block source = RandomBlock(size.width, size.height, depth, 11);
                 Block turned(size.height, size.width, depth);
-                KernelOf(kernels, depth)(source.bytes.data(), turned.bytes.data(), static_cast<WORD>(size.width),
-                                         static_cast<WORD>(size.height), static_cast<WORD>(source.stride),
-                                         static_cast<WORD>(turned.stride));
+                // 16 bytes past a cache line, as a large block of the C heap starts.
+                std::vector<std::uint8_t> place(turned.bytes.size() + 80);
+                std::uint8_t* destination = place.data() + (80 - reinterpret_cast<std::uintptr_t>(place.data()) % 64);
+                DERotateKernelOf(kernels, depth)(source.bytes.data(), destination, static_cast<WORD>(size.width),
+                                                 static_cast<WORD>(size.height), static_cast<WORD>(source.stride),
+                                                 static_cast<WORD>(turned.stride));
+                std::copy(destination, destination + turned.bytes.size(), turned.bytes.begin());
                 ASSERT_TRUE(SamePixels(ReferenceTurn(source), turned));
                 ASSERT_TRUE(PaddingClear(turned));
             }
@@ -234,7 +236,7 @@ TEST(RotateKernels, AStrideTooShortForItsRowWritesNothing)
         for (const Case& c : cases) {
             std::vector<BYTE> source(9 * 28, 0x5A);
             std::vector<BYTE> destination(9 * 28, 0xC3);
-            KernelOf(kernels, c.depth)(source.data(), destination.data(), 9, 9, c.srcStride, c.dstStride);
+            DERotateKernelOf(kernels, c.depth)(source.data(), destination.data(), 9, 9, c.srcStride, c.dstStride);
             EXPECT_EQ(destination, std::vector<BYTE>(9 * 28, 0xC3))
                 << name << ", " << c.depth << " bits: " << c.srcStride << " / " << c.dstStride;
         }
