@@ -113,12 +113,11 @@ def convert(src, dst, *options):
 
 
 class Kind:
-    def __init__(self, name, maker, file, make, equal=('Pillow', 'ImageMagick'), near=None, why='', warning=None,
-                 pending=None):
+    def __init__(self, name, maker, file, make, equal=('Pillow', 'ImageMagick'), near=None, why='', warning=None):
         self.name, self.maker, self.file, self.make = name, maker, file, make
         self.allowed = {d: 0 for d in equal}
         self.allowed.update(near or {})
-        self.why, self.warning, self.pending = why, warning, pending
+        self.why, self.warning = why, warning
 
 
 def kinds(work):
@@ -138,7 +137,6 @@ def kinds(work):
     padding = 'ImageMagick encodes each line\'s padding as pixels'
     rounds = '16-bit samples keep their high byte, as Pillow; ImageMagick rounds, so it may differ by one'
     floats = 'ImageMagick turns inks into colours in floating point, so it may differ by one'
-    mono = 'a 1-bit image of colours other than black and white shows them once the engine\'s 1-bit tiles do'
     return [
         Kind('BMP 24 bits', 'ImageMagick', 'b24.bmp', im(plain, 'BMP3:')),
         Kind('BMP 24 bits, V5 header', 'ImageMagick', 'b24v5.bmp', im(plain, 'BMP:', '-type', 'TrueColor')),
@@ -148,8 +146,7 @@ def kinds(work):
              im(plain, 'BMP3:', '-colors', '200', '-type', 'Palette', '-compress', 'None')),
         Kind('BMP 4-bit palette', 'ImageMagick', 'p4.bmp', im(plain, 'BMP3:', '-colors', '16', '-type', 'Palette')),
         Kind('BMP 1 bit, black and white', 'ImageMagick', 'bw.bmp', im(plain, 'BMP3:', '-monochrome')),
-        Kind('BMP 1 bit, two colours', 'ImageMagick', 'p1.bmp', im(plain, 'BMP3:', '-colors', '2', '-type', 'Palette'),
-             pending=mono),
+        Kind('BMP 1 bit, two colours', 'ImageMagick', 'p1.bmp', im(plain, 'BMP3:', '-colors', '2', '-type', 'Palette')),
         Kind('BMP OS/2 1.x, 24 bits', 'ImageMagick', 'os2.bmp', im(plain, 'BMP2:')),
         Kind('BMP OS/2 1.x, 4-bit palette', 'ImageMagick', 'os2p4.bmp', im(plain, 'BMP2:', '-colors', '16', '-type', 'Palette')),
         Kind('BMP 16 bits 5-6-5 (bit fields, V5)', 'ImageMagick', '565.bmp', im(plain, 'BMP:', '-define', 'bmp:subtype=RGB565'),
@@ -223,9 +220,6 @@ def main():
             notes.append('warns: ' + k.warning)
         if k.why:
             notes.append(k.why)
-        if bad and k.pending:
-            notes.append('known: ' + k.pending)
-            bad = []
         if bad:
             failed += 1
             notes.append('FAILED against ' + ', '.join(bad))
