@@ -64,19 +64,12 @@ public:
 
 protected:
     bool Decode(RowSink& sink, int target) override {
-        if (rle_) return rle_->Decode(sink, target, linesDone_, error_, warningsOut_) && Hand();
+        if (rle_) return rle_->Decode(sink, target, linesDone_, error_, warnings_);
         return header_.bits == 16 || header_.bits == 32 || header_.bits == 2 ? Converted(sink, target)
                                                                               : Plain(sink, target);
     }
 
 private:
-    // Moves the run-length decoder's warnings into the reader's.
-    bool Hand() {
-        for (std::string& w : warningsOut_) Warn(std::move(w));
-        warningsOut_.clear();
-        return true;
-    }
-
     bool Short() {
         error_ = source_->Failed() ? "the file could not be read to its end" : "truncated BMP pixel data";
         return false;
@@ -121,7 +114,6 @@ private:
     std::optional<detail::RleDecoder> rle_;
     std::optional<detail::BitFields> fields_;
     std::vector<std::uint8_t> row_;
-    std::vector<std::string> warningsOut_;
 };
 
 }  // namespace

@@ -39,14 +39,12 @@ protected:
     // Decodes until linesDone_ reaches target or the end, calling
     // sink.Complete; false with error_ set when the file is damaged.
     virtual bool Decode(RowSink& sink, int target) = 0;
-    void Warn(std::string warning) { warnings_.push_back(std::move(warning)); }
-
     ImageFormat format_;
     int linesDone_ = 0;
     std::string error_;
+    std::vector<std::string> warnings_;
 
 private:
-    std::vector<std::string> warnings_;
     bool done_ = false;
 };
 
