@@ -23,9 +23,6 @@ struct Scenario {
     int chunks = 0;                // chunks the section really holds
     std::unique_ptr<host::ViewHost> view;
     std::unique_ptr<DEViewState> alone;
-    // Whether DEOpenView has run on each record since its last close, so
-    // that the steps can keep away from faults being mended.
-    bool open[2] = {false, false};
     // Whether the host's records were bent: the engine then shows the
     // host's bytes as pixels of another size or depth, whose indices may lie
     // past the colour table (GDI takes them as it can; the simulated one

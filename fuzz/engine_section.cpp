@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fuzz/engine_known.h"
 #include "fuzz/engine_scenario.h"
 #include "host/host_caller.h"
 #include "tests/support/fixture.h"
@@ -18,14 +17,15 @@ namespace {
 
 // Pixels and chunks a section may have, so that a run stays fast; a side may
 // still be as long as the host accepts.
+constexpr long kMaxSide = 65535;
 constexpr long kMaxPixels = 1L << 16;
 constexpr std::uint64_t kMaxChunks = 1024;
 
 host::Image ImageOf(Input& in) {
     static constexpr int kDepths[] = {1, 4, 8, 24};
     const int bits = kDepths[in.Pick(4)];
-    long width = 1 + in.Word() % known::kLargestSide;
-    long height = 1 + in.Word() % known::kLargestSide;
+    long width = 1 + in.Word() % kMaxSide;
+    long height = 1 + in.Word() % kMaxSide;
     // The longer side stays: a long thin image is what a large side looks like.
     if (width * height > kMaxPixels) {
         if (width >= height)

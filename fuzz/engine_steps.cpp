@@ -13,7 +13,6 @@
 #include <memory>
 
 #include "display/render.h"
-#include "fuzz/engine_known.h"
 #include "fuzz/engine_scenario.h"
 #include "host/host_caller.h"
 
@@ -56,16 +55,13 @@ RECT RectOf(Input& in) {
 // ---- the view's life ------------------------------------------------------------------
 
 void Open(Input&, Scenario& s) {
-    if (known::kOpenOnOpenLeaks && s.open[kDisplayed]) return;
     s.Note("open");
     Send(s, kDisplayed, DEM_OPENDISPLAY);
-    s.open[kDisplayed] = true;
 }
 
 void ReadAhead(Input& in, Scenario& s) {
     const unsigned more = in.Pick(4);
     for (unsigned i = 0; i < more; ++i) host::ReadAhead(s.section);
-    if (known::kClosedRecordNotInert && !s.open[kDisplayed]) return;
     s.Note("read-ahead after %u more ready", more);
     Send(s, kDisplayed, DEM_READAHEAD);
 }
@@ -74,7 +70,6 @@ void Close(Input& in, Scenario& s) {
     const Record r = RecordOf(in);
     s.Note("close record %d", r);
     Send(s, r, in.Byte() & 1 ? DEM_CLOSEDISPLAY2 : DEM_CLOSEDISPLAY);
-    s.open[r] = false;
 }
 
 void Rotate(Input& in, Scenario& s) {
@@ -82,7 +77,6 @@ void Rotate(Input& in, Scenario& s) {
     // Mostly the four rotations; now and then a command that is none.
     const LPARAM command = b < 0xF0 ? DECMD_ROTATE0 + b % 4 : static_cast<LPARAM>(in.Long());
     const WPARAM wParam = in.Word();
-    if (known::kClosedRecordNotInert && !s.open[kDisplayed]) return;
     s.Note("command 0x%lx", static_cast<unsigned long>(command));
     Send(s, kDisplayed, DEM_DOCOMMAND, wParam, command);
 }
@@ -99,17 +93,9 @@ void PaintThroughWindow(Input& in, Scenario& s) {
     UpdateWindow(s.view->Window());
 }
 
-LONG AwayFromLimits(LONG v) {
-    constexpr LONG kLow = INT32_MIN + known::kPaintRectMargin;
-    constexpr LONG kHigh = INT32_MAX - known::kPaintRectMargin;
-    return std::clamp(v, kLow, kHigh);
-}
-
 void PaintRect(Input& in, Scenario& s) {
     const std::uint8_t how = in.Byte();
-    RECT rc = RectOf(in);
-    if (known::kPaintRectMargin) rc = {AwayFromLimits(rc.left), AwayFromLimits(rc.top), AwayFromLimits(rc.right),
-                                       AwayFromLimits(rc.bottom)};
+    const RECT rc = RectOf(in);
     auto lent = std::make_unique<RECT>(rc);
     s.Note("DEM_PAINTRECT (%ld,%ld,%ld,%ld)%s", long{rc.left}, long{rc.top}, long{rc.right}, long{rc.bottom},
            how & 1 ? " null" : "");
@@ -282,7 +268,6 @@ void Render(Input& in, Scenario& s) {
     // The host's own band, instead of the extent.
     const bool ownBand = how & 8;
     const RECT band = ownBand ? RectOf(in) : RECT{};
-    if (known::kOpenOnOpenLeaks && renderOnly && (messages & 1) && s.open[r]) return;
 
     auto rect = std::make_unique<RECT>();
     auto request = std::make_unique<DERenderRequest>();
@@ -295,10 +280,7 @@ void Render(Input& in, Scenario& s) {
     s.Note("render on record %d:%s%s%s%s%s", r, renderOnly ? " alone" : "", how & 2 ? " no rectangle" : "",
            how & 4 ? " no request" : "", messages & 1 ? " extent" : "", messages & 2 ? " rect" : "");
 
-    if (messages & 1) {
-        Send(s, r, DEM_GETRENDEREXTENT, 0, lParam);
-        if (renderOnly && lParam) s.open[r] = true;
-    }
+    if (messages & 1) Send(s, r, DEM_GETRENDEREXTENT, 0, lParam);
     if (messages & 2) Send(s, r, DEM_SETRENDERRECT, 0, lParam);
     if (ownBand) *rect = band;
     if (messages & 4) {
@@ -306,12 +288,10 @@ void Render(Input& in, Scenario& s) {
         HDC dc = OutputDCFor(*rect, mirrored ? -scaleX : scaleX, scaleY);
         s.Note("  band (%ld,%ld,%ld,%ld) at %dx%d%s", long{rect->left}, long{rect->top}, long{rect->right},
                long{rect->bottom}, scaleX, scaleY, mirrored ? " mirrored" : "");
-        const bool closes = (v.dwFlags & DEF_RENDERONLY) != 0;
         const HDC saved = v.hDC;
         v.hDC = dc;
         Send(s, r, DEM_RENDERBAND, 0, lParam);
         v.hDC = saved;
-        if (closes && lParam) s.open[r] = false;
         HOST_SCOPE();
         sim::DeleteOutputDC(dc);
     }
@@ -376,9 +356,11 @@ void Bend(Input& in, Scenario& s) { BendHostRecord(in, s); }
 // The platform refuses the nth call of one kind from now on, once or for
 // good; or no longer refuses anything.
 void Fault(Input& in, Scenario& s) {
-    static constexpr sim::Fn kFallible[] = {sim::Fn::GlobalAlloc,        sim::Fn::LocalAlloc,    sim::Fn::CreateBitmap,
-                                            sim::Fn::CreateDIBitmap,     sim::Fn::CreatePalette, sim::Fn::CreateCompatibleDC,
-                                            sim::Fn::StretchBlt,         sim::Fn::StretchDIBits, sim::Fn::SetDIBits};
+    static constexpr sim::Fn kFallible[] = {
+        sim::Fn::GlobalAlloc, sim::Fn::LocalAlloc,  sim::Fn::CreateBitmap,      sim::Fn::CreateDIBitmap,
+        sim::Fn::CreatePalette, sim::Fn::CreateCompatibleDC, sim::Fn::StretchBlt, sim::Fn::StretchDIBits,
+        sim::Fn::SetDIBits,   sim::Fn::GlobalLock,  sim::Fn::SelectObject,      sim::Fn::GetDC,
+        sim::Fn::CHTakeChunk, sim::Fn::CHLockSectionInfo, sim::Fn::CHGetChunk};
     const std::uint8_t how = in.Byte();
     if (how & 1) {
         s.Note("no faults");
@@ -401,10 +383,7 @@ const Step kSteps[] = {Open,   ReadAhead, Close, PaintThroughWindow, PaintRect, 
 void RunStep(Input& in, Scenario& s) { kSteps[in.Pick(std::size(kSteps))](in, s); }
 
 void CloseAll(Scenario& s) {
-    for (const Record r : {kDisplayed, kAlone}) {
-        Send(s, r, DEM_CLOSEDISPLAY);
-        s.open[r] = false;
-    }
+    for (const Record r : {kDisplayed, kAlone}) Send(s, r, DEM_CLOSEDISPLAY);
 }
 
 }  // namespace fuzz

@@ -6,7 +6,8 @@
 # needs), "wine" (Wine with its 32-bit part, Xvfb, Pillow, and clang, lld
 # and llvm for a host linked the Microsoft way; adds the i386 architecture),
 # "screenshot" (what scripts/wine-screenshot.sh drives the window with),
-# "fuzz" (clang with libFuzzer and the sanitizers' runtime, and the symbolizer).
+# "fuzz" (clang with libFuzzer and the sanitizers' runtime, and the symbolizer),
+# "files" (Pillow and ImageMagick, which make and check real files).
 # Installs only what is missing; needs root (or sudo) when anything is.
 set -euo pipefail
 
@@ -17,6 +18,7 @@ declare -A PACKAGE_GROUPS=(
   [wine]="wine wine32:i386 xvfb xauth imagemagick python3 python3-pil clang lld llvm"
   [screenshot]="xdotool imagemagick"
   [fuzz]="clang-14 libclang-rt-14-dev llvm-14"
+  [files]="python3-pil imagemagick"
 )
 
 wanted=()

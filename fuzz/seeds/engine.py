@@ -15,7 +15,8 @@ STEPS = ["open", "read", "close", "paint", "paintrect", "painttodc", "scroll", "
          "render", "palette", "query", "bend", "fault", "iconic", "other"]
 KEYS = {"prior": 0, "next": 1, "end": 2, "home": 3, "left": 4, "up": 5, "right": 6, "down": 7}
 FALLIBLE = ["GlobalAlloc", "LocalAlloc", "CreateBitmap", "CreateDIBitmap", "CreatePalette", "CreateCompatibleDC",
-            "StretchBlt", "StretchDIBits", "SetDIBits"]
+            "StretchBlt", "StretchDIBits", "SetDIBits", "GlobalLock", "SelectObject", "GetDC", "CHTakeChunk",
+            "CHLockSectionInfo", "CHGetChunk"]
 
 
 def b(v):
@@ -231,6 +232,8 @@ def seeds():
                             size_message(0, 0), resize(10, 255), key("end"), paint(), close())
     yield "paint-rects", scenario("true", section(), open_(), key("down"),
                                   paintrect(rect_any(-0x7FFF0000, -0x7FFF0000, 0x7FFF0000, 0x7FFF0000)),
+                                  paintrect(rect_any(0, 0x7FFFFFFF, 16, 0x7FFFFFFF)),
+                                  paintrect(rect_any(-0x80000000, -0x80000000, 0x7FFFFFFF, 0x7FFFFFFF)),
                                   paintrect(rect_near(8, 8, 4, 4)), painttodc(rect_near(0, 0, 40, 30)),
                                   painttodc(rect_near(-8, -8, 16, 16), into_window=True), close())
     yield "queries", scenario("true", section(depth=1), query(0), query(1), query(2), query(0, null=True),
@@ -238,6 +241,13 @@ def seeds():
                               other(11), iconic(1), palette(0), iconic(0), close())
     yield "long-side", scenario("true", section(width=32767, height=2, rows=1, cols=0, client=(200, 2)), open_(),
                                 key("end"), paint(), rotate(1), key("end"), paint(), render(), close())
+    for side in (40000, 65535):
+        yield f"wide-{side}", scenario("true", section(depth=8, width=side, height=1, rows=1, cols=0, client=(200, 1)),
+                                       open_(), key("end"), paint(), rotate(1), key("end"), paint(), rotate(2),
+                                       key("end"), paint(), render(), close())
+        yield f"tall-{side}", scenario("palette", section(width=1, height=side, rows=2048), open_(), key("end"),
+                                       paint(), rotate(3), key("end"), paint(), scroll(1, 4, 0xFFFF), paint(),
+                                       close())
     yield "tall-side", scenario("true", section(depth=8, width=2, height=32767, rows=4096), open_(), key("end"),
                                 paint(), rotate(3), key("next"), paint(), close())
     bad_values = {
