@@ -27,7 +27,7 @@ void Describe(CLI::App& app, Options& o, RawOptions& raw) {
     auto* out = app.add_option("-o,--out", o.out, "the PNG of the window's client area (default tessera-view.png)")
         ->type_name("FILE");
     app.add_option("--window", raw.window, "the client area's size (default 640x480)")->type_name("WxH");
-    app.add_option("--device", raw.device, "the view window's device: true (24 bits) or pal256 (256 colours)")
+    app.add_option("--device", raw.device, "the view window's device: true (32 bits per pixel) or pal256 (256 colours)")
         ->type_name("true|pal256");
     app.add_option("--chunk-rows", raw.chunkRows, "scan lines per chunk (default 64, fewer for rows longer than 16 KiB)")->type_name("N");
     app.add_option("--chunk-cols", raw.chunkCols, "pixels per chunk across the width (default: whole rows)")
