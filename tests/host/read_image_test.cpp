@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,18 +45,21 @@ TEST(ReadImageFile, ChoosesTheReaderBySignature) {
 TEST(ReadImageFile, RefusesWhatIsNoRegularFileWithoutReadingIt) {
     const auto dir = std::filesystem::temp_directory_path() / ("tessera-kinds-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    const std::string fifo = (dir / "nobody-writes").string();
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const struct {
+    struct Case {
         std::string path;
         std::string error;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {(dir / "missing.png").string(), "cannot open " + (dir / "missing.png").string() + ": no such file"},
         {dir.string(), "cannot read " + dir.string() + ": it is a directory, not a regular file"},
-        {"/dev/zero", "cannot read /dev/zero: it is a character device, not a regular file"},
-        {fifo, "cannot read " + fifo + ": it is a pipe (FIFO), not a regular file"},
     };
-    for (const auto& c : cases) {
+#ifndef _WIN32
+    const std::string fifo = (dir / "nobody-writes").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    cases.push_back({"/dev/zero", "cannot read /dev/zero: it is a character device, not a regular file"});
+    cases.push_back({fifo, "cannot read " + fifo + ": it is a pipe (FIFO), not a regular file"});
+#endif
+    for (const Case& c : cases) {
         EXPECT_EQ(host::NotAFileToRead(c.path), c.error);
         const host::ReadResult r = host::ReadImageFile(c.path);
         EXPECT_FALSE(r.ok);
