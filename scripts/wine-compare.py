@@ -27,6 +27,9 @@ from dataclasses import dataclass, field
 
 from PIL import Image
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from wine_screen import Screen  # noqa: E402
+
 # How far a colour read back from Wine's 8-bit screen lies from the colour
 # drawn, at most, per channel.
 READ_BACK_CELL = 64
@@ -200,36 +203,6 @@ def compare(expected, actual, exact):
     i, ca, cb, why = first
     return (f"{bad} pixels or colours break the placement, first at ({i % w}, {i // w}): "
             f"{ca.hex()} against {cb.hex()} ({why})")
-
-
-class Screen:
-    """One Xvfb server and one fresh Wine prefix, both ours to stop."""
-
-    def __init__(self, depth, geometry, scratch):
-        self.depth = depth
-        self.folder = tempfile.mkdtemp(prefix=f"wine{depth}-", dir=scratch)
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", geometry, "-nolisten", "tcp"],
-                                     pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as f:
-            display = f.readline().strip()
-        if not display:
-            raise RuntimeError(f"Xvfb for the {depth}-bit screen did not start")
-        self.env = dict(os.environ, DISPLAY=f":{display}", WINEDEBUG="-all",
-                        WINEPREFIX=os.path.join(self.folder, "prefix"), WINEDLLOVERRIDES="mscoree,mshtml=")
-        started = time.monotonic()
-        subprocess.run(["wineboot", "-i"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       check=True, timeout=300)
-        self.boot_seconds = time.monotonic() - started
-
-    def stop(self):
-        subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.xvfb.terminate()
-        try:
-            self.xvfb.wait(10)
-        except subprocess.TimeoutExpired:
-            self.xvfb.kill()
 
 
 def run_screen(args, depth, images, table, known, results, lock):

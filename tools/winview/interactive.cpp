@@ -232,15 +232,15 @@ private:
         std::string text(" ");
         text += std::to_string(img.width) + " x " + std::to_string(img.height) + ", " +
                 std::to_string(img.bitsPerPixel) + " bits per pixel";
+        const std::string chunks = std::to_string(ChunksReady()) + " of " + std::to_string(ChunkCount()) + " chunks";
+        const host::SectionReader* reader = doc_->Reader();
+        if (reader && !reader->Done()) text += "; reading: " + chunks;
         if (rotation_ != 0)
             text += "; turned " + std::to_string(rotation_) + " quarter" + (rotation_ == 1 ? "" : "s") +
                     " clockwise, shown " + std::to_string(shown.x) + " x " + std::to_string(shown.y);
-        const std::string chunks = std::to_string(ChunksReady()) + " of " + std::to_string(ChunkCount()) + " chunks";
-        if (const host::SectionReader* reader = doc_->Reader()) {
-            if (!reader->Done()) text += "; reading: " + chunks;
-            else if (!reader->Error().empty()) text += "; damaged, showing the " + chunks + " read: " + reader->Error();
-            for (const std::string& w : reader->Warnings()) text += "; " + w;
-        }
+        if (reader && reader->Done() && !reader->Error().empty())
+            text += "; damaged, " + chunks + ": " + reader->Error();
+        for (const std::string& w : reader ? reader->Warnings() : std::vector<std::string>{}) text += "; " + w;
         frame_.SetStatus(text);
         SetWindowTextA(frame_.Window(), ("winview - " + doc_->Name()).c_str());
     }
