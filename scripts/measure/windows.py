@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """winview under Wine on a large JPEG beside a plain decode of the same file.
 
-Makes the 12000 x 9000 JPEG of files.py (Pillow), starts its own 24-bit
-Xvfb and a fresh Wine prefix, and runs in turns, several times each: the
+Makes the 12000 x 9000 files of files.py (Pillow; the JPEG is the one
+used), starts its own 24-bit Xvfb and a fresh Wine prefix, and runs in
+turns, several times each: the
 plain decode built for Windows (plain_decode.exe: the same libjpeg-turbo as
 winview's, into one buffer of the whole image), winview on the file (read
 whole, then shown in a 640 x 480 window and written as a PNG) and winview
@@ -14,7 +15,6 @@ against the image's pixel bytes, with and without Wine's own.
 
     windows.py WINVIEW_EXE PLAIN_DECODE_EXE WORKDIR [--runs N] [--size WxH]
 """
-import argparse
 import os
 import re
 import statistics
@@ -24,7 +24,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from files import make_files  # noqa: E402
+from files import arguments  # noqa: E402
 from wine_screen import Screen  # noqa: E402
 
 PLAIN = re.compile(r"([0-9.]+) ms \d+ bytes peak working set (\d+) bytes")
@@ -47,24 +47,16 @@ def run(screen, args):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("winview")
-    ap.add_argument("plain")
-    ap.add_argument("workdir")
-    ap.add_argument("--runs", type=int, default=5)
-    ap.add_argument("--size", default="12000x9000")
-    a = ap.parse_args()
-    width, height = (int(v) for v in a.size.split("x"))
-    os.makedirs(a.workdir, exist_ok=True)
-    big = make_files(a.workdir, width, height)["jpg"]
+    a, width, height, paths = arguments()
+    big = paths["jpg"]
     small = os.path.join(a.workdir, "small.jpg")
     from PIL import Image
     Image.new("RGB", (64, 64), (90, 140, 200)).save(small, quality=90)
     pixel_bytes = width * 3 * height  # rows of a multiple of 4 bytes need no padding
     out = os.path.join(a.workdir, "window.png")
     kinds = [("plain decode", lambda f: [a.plain, "jpeg", f]),
-             ("winview", lambda f: [a.winview, f, "-o", out, "--timings"]),
-             ("winview --progressive", lambda f: [a.winview, f, "-o", out, "--progressive", "--timings"])]
+             ("winview", lambda f: [a.viewer, f, "-o", out, "--timings"]),
+             ("winview --progressive", lambda f: [a.viewer, f, "-o", out, "--progressive", "--timings"])]
     screen = Screen("24", "1024x768x24", a.workdir)
     try:
         base = {name: run(screen, make(small))[1] for name, make in kinds}

@@ -40,7 +40,7 @@ void Document::ReadAhead() {
 int Document::ReadBand() {
     if (!Arriving()) return 0;
     const int ready = shown_.reader->Step();
-    if (ready > 0 || shown_.reader->Done()) Engine(DEM_READAHEAD);
+    if (ready > 0) Engine(DEM_READAHEAD);
     return ready;
 }
 

@@ -37,9 +37,9 @@ public:
     // tiles lie), then DEM_OPENDISPLAY.
     void Open();
     void ReadAhead();  // one more chunk ready (reading on as far as that needs), then DEM_READAHEAD
-    // One band more of the file; DEM_READAHEAD when chunks became ready or
-    // the reading ended (a file cut short makes the view ready with what it
-    // has). Returns the chunks that became ready.
+    // One band more of the file; DEM_READAHEAD when chunks became ready.
+    // Returns how many did. (A file cut short finishes its section with none:
+    // a DEM_READAHEAD then makes the view ready with what it has.)
     int ReadBand();
     void Close();  // DEM_CLOSEDISPLAY
     // The displayed size (DEM_GETIMAGESIZE) and scroll position (DEM_GETSCROLLPOS).

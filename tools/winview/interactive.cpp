@@ -77,6 +77,7 @@ public:
         doc_.reset();
         doc_ = std::make_unique<Document>(frame_, std::move(shown));
         doc_->Open();
+        arrived_ = false;
         rotation_ = 0;
         ShowStatus();
     }
@@ -113,15 +114,19 @@ private:
         while (doc_ && doc_->Arriving()) {
             if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return msg.message != WM_QUIT;
             doc_->ReadBand();
-            if (doc_->Arriving()) ShowProgress();
-            else ReportArrival();
+            ShowProgress();
         }
+        if (doc_ && !arrived_) Arrived();
         return GetMessageA(&msg, nullptr, 0, 0) > 0;
     }
 
-    // A file that broke off keeps what arrived in the view (the section is
-    // finished cut short) and says why; so does a file kept despite damage.
-    void ReportArrival() {
+    // The reading is over, here or in a print that read on through
+    // pfnReadAhead (whose chunks the view is then told of). A file that
+    // broke off keeps what arrived in the view (the section is finished cut
+    // short) and says why; so does a file kept despite damage.
+    void Arrived() {
+        arrived_ = true;
+        doc_->Engine(DEM_READAHEAD);
         const host::SectionReader& reader = *doc_->Reader();
         for (const std::string& w : reader.Warnings())
             std::fprintf(stderr, "winview: warning: %s\n", view::NamedAfter(doc_->Name(), w).c_str());
@@ -250,7 +255,8 @@ private:
     Frame frame_;
     std::unique_ptr<Document> doc_;
     int rotation_ = 0;
-    int shownReady_ = 0;  // the chunks ready when the status was last drawn
+    int shownReady_ = 0;    // the chunks ready when the status was last drawn
+    bool arrived_ = true;   // the end of the shown file's reading has been seen to
 };
 
 }  // namespace
