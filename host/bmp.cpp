@@ -131,12 +131,11 @@ std::unique_ptr<ImageReader> OpenBmpReader(std::unique_ptr<ByteSource> source, s
         error = "BMP has no pixel data";
         return nullptr;
     }
-    if (!rle) {
-        const std::uint64_t stride = RowBytes(static_cast<std::uint64_t>(header.width), header.bits);
-        if (stride * static_cast<std::uint64_t>(header.height) > left) {
-            error = "truncated BMP pixel data";
-            return nullptr;
-        }
+    // A file cut short in its pixels is not refused here: the rows it holds
+    // are read and shown, and the reading then reports the missing rest.
+    if (!rle && left == 0) {
+        error = "truncated BMP pixel data";
+        return nullptr;
     }
     auto reader = std::make_unique<BmpReader>(std::move(source), std::move(header), background);
     if (!reader->SkipToPixels()) {

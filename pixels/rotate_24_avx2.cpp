@@ -1,5 +1,6 @@
 // The 24-bit quarter turn in AVX2 vectors: the walk of rotate_24.h, four
-// column pairs at a time, one in each 64-bit lane.
+// column pairs at a time, one in each 64-bit lane, and each destination row's
+// 12 bytes of a step in one write.
 #include "pixels/rotate.h"
 #include "pixels/rotate_24.h"
 
@@ -20,11 +21,20 @@ inline __m256i DELoadQuads(const BYTE* p)
     return _mm256_shuffle_epi8(v, kPick);
 }
 
-// Lane k of v to the destination row of the pair's pixel 2k (lpCol + 2k steps).
-inline void DEStoreQuads(BYTE* lpCol, std::ptrdiff_t nOutStep, __m256i v)
+// The destination pieces of four rows (a: rows y and y + 1, b: rows y + 2
+// and y + 3, for the pixels of lanes 0 to 3) as one 16-byte write per
+// destination row: its 12 bytes, then 4 of the rows after, which their own
+// write replaces (the last rows of a square are written exactly).
+inline void DEStoreRows(BYTE* lpCol, std::ptrdiff_t nOutStep, __m256i a, __m256i b)
 {
-    DEStoreHalves(lpCol, lpCol + 2 * nOutStep, _mm256_castsi256_si128(v));
-    DEStoreHalves(lpCol + 4 * nOutStep, lpCol + 6 * nOutStep, _mm256_extracti128_si256(v, 1));
+    const __m256i kJoin = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1,  //
+                                           0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1);
+    const __m256i even = _mm256_shuffle_epi8(_mm256_unpacklo_epi64(a, b), kJoin);  // lanes 0 and 2
+    const __m256i odd = _mm256_shuffle_epi8(_mm256_unpackhi_epi64(a, b), kJoin);   // lanes 1 and 3
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lpCol), _mm256_castsi256_si128(even));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lpCol + 2 * nOutStep), _mm256_castsi256_si128(odd));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lpCol + 4 * nOutStep), _mm256_extracti128_si256(even, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lpCol + 6 * nOutStep), _mm256_extracti128_si256(odd, 1));
 }
 
 DWORD DEVectorStep24Avx2(const BYTE* lpRow, std::ptrdiff_t nInStride, BYTE* lpCol, std::ptrdiff_t nOutStep,
@@ -38,10 +48,8 @@ DWORD DEVectorStep24Avx2(const BYTE* lpRow, std::ptrdiff_t nInStride, BYTE* lpCo
         __m256i v2 = DELoadQuads(lpRow + 2 * nInStride), v3 = DELoadQuads(lpRow + s3);
         DESwapWide<24>(v0, v1, kPixels);
         DESwapWide<24>(v2, v3, kPixels);
-        DEStoreQuads(lpCol, nOutStep, v0);
-        DEStoreQuads(lpCol + 6, nOutStep, v2);
-        DEStoreQuads(lpCol + nOutStep, nOutStep, v1);
-        DEStoreQuads(lpCol + nOutStep + 6, nOutStep, v3);
+        DEStoreRows(lpCol, nOutStep, v0, v2);
+        DEStoreRows(lpCol + nOutStep, nOutStep, v1, v3);
     }
     return x;
 }

@@ -278,8 +278,8 @@ inline void DEPrefetchRows(const BYTE* p, DWORD dwRows, std::ptrdiff_t nStride, 
 // the strip's destination lines are still in cache. The strip's source
 // lines lie a stride apart, in rows the hardware's prefetcher does not
 // follow together, and its destination lines run backwards; both are asked
-// for a strip ahead while one turns. Strip columns a strip (a multiple of
-// Square): how wide pays depends on the depth's tiles (docs/kernels.md).
+// for a strip ahead while one turns. Strip is a strip's width in columns, a
+// multiple of Square; which width pays depends on the depth's tiles.
 template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DWORD Square, DWORD Strip>
 void DETurnStrips(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
                   DESpan span)

@@ -150,6 +150,7 @@ TEST_F(ReadSectionTest, ADamagedFileKeepsTheChunksReadAndFinishesCutShort) {
     // libpng reads a data chunk of 8 KiB at a time: rows of 300 bytes of noise make several.
     const Bytes jpeg = Jpeg(48, 64);
     const Bytes png = host_test::EncodeRgbPng(testing_support::RandomImage(100, 64, 24, 6));
+    const Bytes bmp = host::EncodeBmp(testing_support::RandomImage(30, 64, 24, 8));
     const struct {
         const char* name;
         Bytes good;
@@ -158,6 +159,7 @@ TEST_F(ReadSectionTest, ADamagedFileKeepsTheChunksReadAndFinishesCutShort) {
     } cases[] = {
         {"JPEG cut in its scan", jpeg, jpeg.size() * 2 / 3, "corrupt JPEG"},
         {"PNG cut in its data", png, png.size() / 2, "corrupt PNG: truncated data"},
+        {"BMP cut in its rows", bmp, bmp.size() / 2, "truncated BMP pixel data"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

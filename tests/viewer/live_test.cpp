@@ -249,6 +249,40 @@ TEST_F(LiveTest, ProgressiveFileArrivesPaintedChunkByChunkAndTheWindowStillAnswe
     live.Live().Finish();
 }
 
+TEST_F(LiveTest, FileThatBreaksOffShowsWhatArrivedAndFailsTheRunWhenItEnds) {
+    // A PNG cut in the middle of its data (random colours, which its
+    // compression cannot shrink, so that the data fills several chunks of the
+    // file and the first ones are whole): the top rows arrive.
+    std::vector<std::uint8_t> bytes = EncodePng(testing_support::RandomImage(600, 40, 24, 5));
+    bytes.resize(bytes.size() / 2);
+    const std::string cut = dir_ / "cut.png";
+    WriteFile(cut, bytes);
+    const Outcome scripted = Run({cut, "--progressive", "--window", "96x64", "--chunk-rows", "8", "--frame", "-o",
+                                  dir_ / "shown.png"});
+    ASSERT_EQ(scripted.exitCode, 1) << scripted.err;
+    const sim::Image expected = Picture("shown.png");
+    ASSERT_NE(expected.At(5, 0), kGrey) << "the top rows arrived";
+    ASSERT_EQ(expected.At(5, 39), kGrey) << "the bottom rows did not";
+
+    view::Options options = LiveOptions(cut);
+    options.progressive = true;
+    LiveDriver live(options);
+    for (int round = 0; round < 100 && !host::Finished(live.Live().Current().section); ++round) live.Pump();
+    EXPECT_TRUE(SameImage(expected, live.Settle(expected)));
+
+    // Another file goes on; the fault fails the run at its end.
+    live.Drop(Put("good.bmp", testing_support::CoordinateImage(20, 10)));
+    live.Pump();
+    EXPECT_EQ(live.Host().View().wImageWidth, 20);
+    try {
+        live.Live().Finish();
+        ADD_FAILURE() << "the run did not fail";
+    } catch (const view::Failure& f) {
+        EXPECT_EQ(f.code, view::Exit::Failed);
+        EXPECT_NE(std::string(f.what()).find("cut.png"), std::string::npos) << f.what();
+    }
+}
+
 TEST_F(LiveTest, WithoutADisplayOrWhenSdlCannotStartShowSaysSoAndFails) {
     // The child gets the test's environment, less any display, plus the case's.
     struct Environment {

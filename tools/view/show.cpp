@@ -65,6 +65,8 @@ LiveWindow::~LiveWindow() {
 void LiveWindow::Start() {
     capturedBar_ = nullptr;  // a drag does not go on into another view's bars
     session_ = StartSession(options_);
+    // A host shows a file being read once there is something to show.
+    if (options_.progressive) CarryOut(*session_, step::Ready{1});
     CarryOut(*session_, step::Open{});
     arriving_ = !Ready(Host().View());
     if (!arriving_) Arrived();
@@ -76,7 +78,7 @@ void LiveWindow::EndCurrent() {
         Report(EndSession(std::move(session_)));
     } catch (const Failure& f) {
         std::cerr << "tessera-view: " << f.what() << "\n";
-        bailedOut_ = true;
+        if (earlierFailure_.empty()) earlierFailure_ = f.what();
     }
 }
 
@@ -84,8 +86,7 @@ void LiveWindow::Finish() {
     if (Host().IsOpen()) CarryOut(*session_, step::Close{});
     Host().Engine(DEM_DEINITENGINE);
     Report(EndSession(std::move(session_)));
-    if (bailedOut_)
-        Failed("the engine bailed out while an earlier view was shown; its picture may have been incomplete");
+    if (!earlierFailure_.empty()) Failed("an earlier view failed: " + earlierFailure_);
 }
 
 // One round of the reading loop: more chunks become ready, each followed by
