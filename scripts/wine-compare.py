@@ -84,9 +84,9 @@ def scenarios():
     add("sample24-stepwise", "sample24", ["--stepwise", "--chunk-rows", "16"])
     add("photo24-stepwise-partial", "photo24", ["--stepwise", "--chunk-rows", "16"], script=partial)
     add("mono1-stepwise-rot3", "mono1", ["--stepwise", "--chunk-rows", "20", "--rotate", "3"])
-    # Files cut short: shown as far as they arrived, the fault named, exit 1;
-    # read whole first, refused with nothing shown. A BMP's length is known
-    # from its header, so a cut one is refused before anything is shown.
+    # Files cut short: shown as far as they arrived (the bottom bands of a
+    # bottom-up BMP), the fault named, exit 1; read whole first, refused with
+    # nothing shown.
     add("cut-photo24-progressive", "cut-photo24", ["--progressive", "--chunk-rows", "16"], exit=1)
     add("cut-sample24-progressive-keys", "cut-sample24", ["--window", "200x150", "--progressive",
                                                           "--chunk-rows", "16", "--keys", "Right Right Down Down"], exit=1)
@@ -94,7 +94,7 @@ def scenarios():
                                                                  "--render", "render.png"],
         renders=["render.png"], exit=1)
     add("cut-photo24-whole", "cut-photo24", [], exit=1, window=False)
-    add("cut-pal8-progressive", "cut-pal8", ["--progressive"], exit=1, window=False)
+    add("cut-pal8-progressive-rot1", "cut-pal8", ["--progressive", "--chunk-rows", "16", "--rotate", "1"], exit=1)
     # Chunks split across the width, some narrower than a byte of 1-bit pixels.
     add("sample24-cols", "sample24", ["--chunk-rows", "50", "--chunk-cols", "64"])
     add("pal4-cols-rot1", "pal4", ["--chunk-rows", "40", "--chunk-cols", "37", "--rotate", "1"])

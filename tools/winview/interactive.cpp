@@ -60,9 +60,9 @@ public:
         ShowStatus();
     }
 
-    // Opens the file's reading and the view at once; the pixels arrive in
-    // the message loop, a band whenever the queue is empty. A file that
-    // cannot be opened leaves the image shown before.
+    // Opens the file's reading; the pixels arrive in the message loop, a
+    // band whenever the queue is empty, and the view opens with the first
+    // chunk there. A file that cannot be opened leaves the image shown before.
     void Show(const std::string& path) {
         view::Shown shown{path, {}, {}, nullptr};
         try {
@@ -76,7 +76,7 @@ public:
         shown.format = shown.reader->Format();
         doc_.reset();
         doc_ = std::make_unique<Document>(frame_, std::move(shown));
-        doc_->Open();
+        InvalidateRect(frame_.View(), nullptr, TRUE);  // the last image goes at once
         arrived_ = false;
         rotation_ = 0;
         ShowStatus();
@@ -114,6 +114,8 @@ private:
         while (doc_ && doc_->Arriving()) {
             if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return msg.message != WM_QUIT;
             doc_->ReadBand();
+            // A host shows a file being read once there is something to show.
+            if (!doc_->IsOpen() && ChunksReady() > 0) doc_->Open();
             ShowProgress();
         }
         if (doc_ && !arrived_) Arrived();
@@ -121,11 +123,14 @@ private:
     }
 
     // The reading is over, here or in a print that read on through
-    // pfnReadAhead (whose chunks the view is then told of). A file that
+    // pfnReadAhead (whose chunks the view is told of now). A file that
     // broke off keeps what arrived in the view (the section is finished cut
     // short) and says why; so does a file kept despite damage.
     void Arrived() {
         arrived_ = true;
+        // A file ready only at its end (an interlaced PNG), or cut short
+        // before a chunk was, opens now.
+        if (!doc_->IsOpen()) doc_->Open();
         doc_->Engine(DEM_READAHEAD);
         const host::SectionReader& reader = *doc_->Reader();
         for (const std::string& w : reader.Warnings())
@@ -159,8 +164,10 @@ private:
         }
     }
 
+    bool Showing() const { return doc_ && doc_->IsOpen(); }
+
     void Turn(int quarterTurns) {
-        if (!doc_) return;
+        if (!Showing()) return;
         doc_->Engine(DEM_DOCOMMAND, 0, DECMD_ROTATE0 + quarterTurns);
         rotation_ = quarterTurns;
         ShowStatus();
@@ -186,7 +193,7 @@ private:
     }
 
     void Print() {
-        if (!doc_) return;
+        if (!Showing()) return;
         PRINTDLGA pd{};
         pd.lStructSize = sizeof pd;
         pd.hwndOwner = frame_.Window();
@@ -204,7 +211,7 @@ private:
     }
 
     void PrintToFile() {
-        if (!doc_) return;
+        if (!Showing()) return;
         char file[MAX_PATH] = "print.png";
         OPENFILENAMEA ofn = FileDialog(file, "PNG image (*.png)\0*.png\0BMP image (*.bmp)\0*.bmp\0",
                                        OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST);
