@@ -1,14 +1,19 @@
 // The quarter-turn kernels beside memcpy of the same number of bytes, in the
-// same run: each turn is registered right after the copy it is measured
-// against, as "memcpy/<case>" and "turn/<case>" (bench/ratios.py pairs them).
+// same run, with the caches pushed out before every timed turn and copy
+// (bench/cold.h): each case is registered as "memcpy/<case>", then
+// "turn/<case>" (the path the engine takes on this processor) and
+// "turn-<path>/<case>" for every path the processor runs (bench/ratios.py
+// pairs them).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
-#include <vector>
 
+#include "bench/block.h"
+#include "bench/cold.h"
+#include "pixels/kernels.h"
 #include "pixels/rotate.h"
 #include "pixels/rotate_impl.h"
 
@@ -18,9 +23,10 @@ struct Shape {
     int width, height, depth;
 };
 
-// Large blocks, and the host's default band of 64 scan lines.
+// Large blocks, an odd size, and the host's default band of 64 scan lines.
 const Shape kShapes[] = {
-    {4096, 4096, 8}, {4096, 4096, 24}, {4096, 4096, 4}, {8192, 8192, 1},
+    {4096, 4096, 8}, {4096, 4096, 24}, {4096, 4096, 4}, {4096, 4096, 1}, {8192, 8192, 1},
+    {4001, 3999, 8}, {4001, 3999, 24}, {4001, 3999, 4}, {4001, 3999, 1},
     {4096, 64, 8},   {4096, 64, 24},   {4096, 64, 4},   {4096, 64, 1},
 };
 
@@ -34,41 +40,26 @@ std::size_t BlockBytes(int width, int height, int depth)
     return static_cast<std::size_t>(height) * DERowStride(static_cast<WORD>(width), static_cast<WORD>(depth));
 }
 
-std::vector<BYTE> RandomBytes(std::size_t n)
-{
-    std::vector<BYTE> bytes(n);
-    std::mt19937 random(7);
-    for (auto& b : bytes)
-        b = static_cast<BYTE>(random());
-    return bytes;
-}
-
 // A copy of the block's bytes into a destination of the same size; both
 // buffers are made once, outside the timing, as for the turn.
 void Copy(benchmark::State& state, Shape s)
 {
-    std::vector<BYTE> source = RandomBytes(BlockBytes(s.width, s.height, s.depth));
-    std::vector<BYTE> destination(source.size());
-    for (auto _ : state) {
-        std::memcpy(destination.data(), source.data(), source.size());
-        benchmark::DoNotOptimize(destination.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+    const std::size_t n = BlockBytes(s.width, s.height, s.depth);
+    bench::Buffer source = bench::RandomBuffer(n, 7);
+    bench::Buffer destination(n);
+    bench::TimeCold(state, [&] { std::memcpy(destination.data(), source.data(), n); });
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n));
 }
 
 using TurnFunction = void (*)(const BYTE* source, BYTE* destination, Shape s);
 
 void TimeTurn(benchmark::State& state, Shape s, TurnFunction turn)
 {
-    std::vector<BYTE> source = RandomBytes(BlockBytes(s.width, s.height, s.depth));
-    std::vector<BYTE> destination(BlockBytes(s.height, s.width, s.depth));
-    for (auto _ : state) {
-        turn(source.data(), destination.data(), s);
-        benchmark::DoNotOptimize(destination.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+    const std::size_t n = BlockBytes(s.width, s.height, s.depth);
+    bench::Buffer source = bench::RandomBuffer(n, 7);
+    bench::Buffer destination(BlockBytes(s.height, s.width, s.depth));
+    bench::TimeCold(state, [&] { turn(source.data(), destination.data(), s); });
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n));
 }
 
 void Turn(benchmark::State& state, Shape s)
@@ -77,6 +68,20 @@ void Turn(benchmark::State& state, Shape s)
         DERotateQuarter(source, destination, static_cast<WORD>(b.width), static_cast<WORD>(b.height),
                         static_cast<WORD>(b.depth));
     });
+}
+
+
+// One path's kernel, called as DERotateQuarter calls the chosen one.
+void TurnOnPath(benchmark::State& state, Shape s, DEKernelPath path)
+{
+    const DERotateKernel kernel = DERotateKernelOf(DEKernelsOf(path), static_cast<WORD>(s.depth));
+    const std::size_t n = BlockBytes(s.width, s.height, s.depth);
+    bench::Buffer source = bench::RandomBuffer(n, 7);
+    bench::Buffer destination(BlockBytes(s.height, s.width, s.depth));
+    const WORD w = static_cast<WORD>(s.width), h = static_cast<WORD>(s.height), d = static_cast<WORD>(s.depth);
+    const WORD srcStride = DERowStride(w, d), dstStride = DERowStride(h, d);
+    bench::TimeCold(state, [&] { kernel(source.data(), destination.data(), w, h, srcStride, dstStride); });
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n));
 }
 
 // The walk as first described (each source row left to right, the
@@ -93,16 +98,31 @@ void PlainTurn(benchmark::State& state, Shape s)
     });
 }
 
+const char* const kPathNames[DE_PATH_COUNT] = {"portable", "sse2", "avx2"};
+
 int Register()
 {
+    // Which path DERotateQuarter and the reduction take here, for the report.
+    for (int path = 0; path < DE_PATH_COUNT; ++path)
+        if (DEKernelsOf(static_cast<DEKernelPath>(path)) == DEActiveKernels())
+            benchmark::AddCustomContext("tessera_path", kPathNames[path]);
     for (const Shape& s : kShapes) {
-        std::string name = CaseName(s);
-        benchmark::RegisterBenchmark(("memcpy/" + name).c_str(), Copy, s)->Unit(benchmark::kMicrosecond)->UseRealTime();
-        benchmark::RegisterBenchmark(("turn/" + name).c_str(), Turn, s)->Unit(benchmark::kMicrosecond)->UseRealTime();
-        if (s.height == 4096 && (s.depth == 8 || s.depth == 24))
-            benchmark::RegisterBenchmark(("plain/" + name).c_str(), PlainTurn, s)
+        const std::string name = CaseName(s);
+        // Every timed run is cold; a chunk's run is short, so it takes more of them.
+        const int iterations = s.height > 64 ? 10 : 60;
+        auto add = [&](const std::string& kind, auto&&... args) {
+            benchmark::RegisterBenchmark((kind + "/" + name).c_str(), args...)
                 ->Unit(benchmark::kMicrosecond)
-                ->UseRealTime();
+                ->UseManualTime()
+                ->Iterations(iterations);
+        };
+        add("memcpy", Copy, s);
+        add("turn", Turn, s);
+        for (int path = 0; path < DE_PATH_COUNT; ++path)
+            if (DEKernelsOf(static_cast<DEKernelPath>(path)))
+                add(std::string("turn-") + kPathNames[path], TurnOnPath, s, static_cast<DEKernelPath>(path));
+        if (s.width == 4096 && s.height == 4096 && (s.depth == 8 || s.depth == 24))
+            add("plain", PlainTurn, s);
     }
     return 0;
 }

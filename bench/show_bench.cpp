@@ -1,14 +1,23 @@
-// Opening an 8192 x 8192 image and painting the first window of it, on the
-// true-colour and the palette device, beside a copy of the image's bytes in
-// the same run. The engine's own memory after the first paint is reported:
-// it holds the tiles' bitmaps and headers, not the image.
+// The engine end to end on the simulated platform: an 8192 x 8192 24-bit
+// image in a 640 x 480 window, in chunks of the host's default band,
+// beside a copy of the image's bytes in the same run, each step timed with
+// the caches pushed out before it (bench/cold.h):
+//   open/...      open the view and paint it for the first time;
+//   pagedown/...  PageDown until the bottom, each page painted;
+//   turn/...      a quarter turn of the open view, painted.
+// On the true-colour device and on the palette device (where every chunk
+// is reduced to the cube first). The engine's own memory after the first
+// paint is reported: it holds the tiles' bitmaps and headers, not the image.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
-#include <random>
-#include <vector>
+#include <string>
 
+#include "bench/block.h"
+#include "bench/cold.h"
+#include "bench/images.h"
 #include "host/section.h"
 #include "host/view_host.h"
 #include "sim/sim.h"
@@ -16,72 +25,86 @@
 namespace {
 
 constexpr int kSide = 8192;
+const char* const kCase = "/image 8192x8192x24";
 
-host::Image BigImage(int bits) {
-    host::Image image;
-    image.width = kSide;
-    image.height = kSide;
-    image.bitsPerPixel = bits;
-    std::mt19937 random(1);
-    if (bits == 8) {
-        for (int i = 0; i < 256; ++i)
-            image.palette.push_back(RGBQUAD{static_cast<BYTE>(random()), static_cast<BYTE>(random()),
-                                            static_cast<BYTE>(random()), 0});
-    }
-    image.bits.resize(static_cast<std::size_t>(image.Stride()) * kSide);
-    for (std::size_t i = 0; i < image.bits.size(); i += 4096) image.bits[i] = static_cast<BYTE>(random());
+const host::Image& TheImage()
+{
+    static const host::Image image = bench::RandomImage(kSide, kSide, 24);
     return image;
 }
 
-const host::Image& ImageOf(int bits) {
-    static const host::Image rgb = BigImage(24);
-    static const host::Image indexed = BigImage(8);
-    return bits == 24 ? rgb : indexed;
+void Copy(benchmark::State& state)
+{
+    const host::Image& image = TheImage();
+    bench::Buffer copy(image.bits.size());
+    bench::TimeCold(state, [&] { std::memcpy(copy.data(), image.bits.data(), image.bits.size()); });
 }
 
-void OpenAndPaint(benchmark::State& state, sim::Device device, int bits) {
-    const host::Image& image = ImageOf(bits);
+enum class Step { Open, PageDown, Turn };
+
+// One view per run of a step; what comes before the step is not timed.
+void TimeStep(benchmark::State& state, Step step, sim::Device device)
+{
+    const host::Image& image = TheImage();
     sim::Reset(device);
     const host::SectionId id = host::AddSection(image, {64, 0}, host::Readiness::AllAtOnce);
     std::int64_t held = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         auto view = std::make_unique<host::ViewHost>(id);
         InvalidateRect(view->Window(), nullptr, TRUE);
-        state.ResumeTiming();
-
-        view->Open();
-        view->Paint();
-
-        state.PauseTiming();
+        if (step != Step::Open) {
+            view->Open();
+            view->Paint();
+        }
+        sim::ClearTrace();
+        bench::FlushCaches();
+        const auto start = std::chrono::steady_clock::now();
+        switch (step) {
+        case Step::Open:
+            view->Open();
+            view->Paint();
+            break;
+        case Step::PageDown:
+            for (SHORT last = -1; view->View().nScrollY != last;) {
+                last = view->View().nScrollY;
+                view->SendToWindow(WM_KEYDOWN, VK_NEXT, 0);
+                view->Paint();
+            }
+            break;
+        case Step::Turn:
+            view->Engine(DEM_DOCOMMAND, 0, DECMD_ROTATE1);
+            view->Paint();
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         held = sim::BytesHeld(sim::Caller::Engine);
         view->Close();
         view.reset();
         sim::ClearTrace();
-        state.ResumeTiming();
     }
     state.counters["engine_bytes"] = static_cast<double>(held);
     host::RemoveSection(id);
 }
 
-void BM_OpenPaint24TrueColor(benchmark::State& state) { OpenAndPaint(state, sim::Device::TrueColor, 24); }
-void BM_OpenPaint24Palette(benchmark::State& state) { OpenAndPaint(state, sim::Device::Palette256, 24); }
-void BM_OpenPaint8TrueColor(benchmark::State& state) { OpenAndPaint(state, sim::Device::TrueColor, 8); }
-
-// The reference: one pass over the 24-bit image's bytes.
-void BM_CopyImage24(benchmark::State& state) {
-    const host::Image& image = ImageOf(24);
-    std::vector<std::uint8_t> copy(image.bits.size());
-    for (auto _ : state) {
-        std::memcpy(copy.data(), image.bits.data(), copy.size());
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
+int Register()
+{
+    auto add = [](const std::string& kind, auto&&... args) {
+        benchmark::RegisterBenchmark((kind + kCase).c_str(), args...)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(5);
+    };
+    add("memcpy", Copy);
+    const std::pair<const char*, sim::Device> devices[] = {{"", sim::Device::TrueColor},
+                                                           {"-palette", sim::Device::Palette256}};
+    for (const auto& [suffix, device] : devices) {
+        add(std::string("open") + suffix, TimeStep, Step::Open, device);
+        add(std::string("pagedown") + suffix, TimeStep, Step::PageDown, device);
+        add(std::string("turn") + suffix, TimeStep, Step::Turn, device);
     }
+    return 0;
 }
 
-BENCHMARK(BM_CopyImage24)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenPaint24TrueColor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenPaint24Palette)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenPaint8TrueColor)->Unit(benchmark::kMillisecond);
+const int registered = Register();
 
 }  // namespace

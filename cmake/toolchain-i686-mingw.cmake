@@ -11,3 +11,9 @@ set(CMAKE_FIND_ROOT_PATH /usr/${TOOLCHAIN_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# Every x86 processor a supported Windows runs on has SSE2, and the common
+# Windows compilers target it by default: the engine's SSE2 kernels are
+# built in, and floating point uses the same registers (docs/kernels.md).
+# The AVX2 kernels are chosen at run time (cmake/kernels.cmake).
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")

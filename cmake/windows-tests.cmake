@@ -2,26 +2,6 @@
 # (kernels, cube, record layout, readers, section store) built with
 # GoogleTest for i686 mingw-w64 and run under Wine by scripts/wine-tests.sh.
 
-# Import libraries made from .def files, as a host writer gets them: for
-# mingw (dlltool) and for the Microsoft linker (llvm-dlltool, else dlltool).
-find_program(MINGW_DLLTOOL ${TOOLCHAIN_PREFIX}-dlltool REQUIRED)
-find_program(LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14)
-foreach(dll tessera korvalix)
-  set(def ${CMAKE_CURRENT_LIST_DIR}/${dll}-imports.def)
-  set(msvc_tool ${MINGW_DLLTOOL} -k -d ${def} -l ${CMAKE_BINARY_DIR}/sdk/${dll}.lib)
-  if(LLVM_DLLTOOL)
-    set(msvc_tool ${LLVM_DLLTOOL} -m i386 -k -d ${def} -l ${CMAKE_BINARY_DIR}/sdk/${dll}.lib)
-  endif()
-  add_custom_command(
-    OUTPUT ${CMAKE_BINARY_DIR}/sdk/lib${dll}.dll.a ${CMAKE_BINARY_DIR}/sdk/${dll}.lib
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/sdk
-    COMMAND ${MINGW_DLLTOOL} -k -d ${def} -l ${CMAKE_BINARY_DIR}/sdk/lib${dll}.dll.a
-    COMMAND ${msvc_tool}
-    DEPENDS ${def}
-    COMMENT "Import libraries of ${dll}.dll")
-  add_custom_target(${dll}_import_libs ALL DEPENDS ${CMAKE_BINARY_DIR}/sdk/lib${dll}.dll.a ${CMAKE_BINARY_DIR}/sdk/${dll}.lib)
-endforeach()
-
 if(NOT TESSERA_TESTS)
   return()
 endif()

@@ -20,6 +20,26 @@ target_link_libraries(tessera PRIVATE korvalix)
 target_link_options(tessera PRIVATE ${WIN_LINK_FLAGS})
 set_target_properties(tessera PROPERTIES PREFIX "" IMPORT_PREFIX "lib")
 
+# Import libraries made from .def files, as a host writer gets them: for
+# mingw (dlltool) and for the Microsoft linker (llvm-dlltool, else dlltool).
+find_program(MINGW_DLLTOOL ${TOOLCHAIN_PREFIX}-dlltool REQUIRED)
+find_program(LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14)
+foreach(dll tessera korvalix)
+  set(def ${CMAKE_CURRENT_LIST_DIR}/${dll}-imports.def)
+  set(msvc_tool ${MINGW_DLLTOOL} -k -d ${def} -l ${CMAKE_BINARY_DIR}/sdk/${dll}.lib)
+  if(LLVM_DLLTOOL)
+    set(msvc_tool ${LLVM_DLLTOOL} -m i386 -k -d ${def} -l ${CMAKE_BINARY_DIR}/sdk/${dll}.lib)
+  endif()
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/sdk/lib${dll}.dll.a ${CMAKE_BINARY_DIR}/sdk/${dll}.lib
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/sdk
+    COMMAND ${MINGW_DLLTOOL} -k -d ${def} -l ${CMAKE_BINARY_DIR}/sdk/lib${dll}.dll.a
+    COMMAND ${msvc_tool}
+    DEPENDS ${def}
+    COMMENT "Import libraries of ${dll}.dll")
+  add_custom_target(${dll}_import_libs ALL DEPENDS ${CMAKE_BINARY_DIR}/sdk/lib${dll}.dll.a ${CMAKE_BINARY_DIR}/sdk/${dll}.lib)
+endforeach()
+
 # ---- the libraries of the readers and the viewer ------------------------------
 
 # zlib, libpng and libjpeg-turbo built for mingw by scripts/build-windows-libs.sh.
@@ -57,7 +77,7 @@ target_link_libraries(winhost PUBLIC korvalix mingw_image_libs)
 # ---- winview ---------------------------------------------------------------------
 
 file(GLOB WINVIEW_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/winview/*.cpp)
-foreach(shared values script sample png_write)
+foreach(shared values script sample png_write options)
   list(APPEND WINVIEW_SOURCES ${PROJECT_SOURCE_DIR}/tools/view/${shared}.cpp)
 endforeach()
 add_executable(winview WIN32 ${WINVIEW_SOURCES})

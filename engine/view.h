@@ -23,6 +23,8 @@ typedef LONG(WINAPI* DEREADAHEADPROC)(DEViewState* view);
 
 #define DE_VIEW_RECORD_SIZE 664
 #define DE_ENGINE_PART_OFFSET 420
+// Bitmaps a view holds at most (wTileCacheMax), the length of its list of them.
+#define DE_HELD_TILES_MAX 8
 
 // ---- engine messages ----------------------------------------------------------
 
@@ -107,8 +109,10 @@ struct DEViewState {
     DWORD dwFlags;        // DEF_*
     WORD wRotation;       // quarter turns clockwise, 0 to 3
     HLOCAL hLogPalette;   // the LOGPALETTE behind hPalette
+    WORD awHeldTiles[DE_HELD_TILES_MAX];  // tiles that may hold a bitmap (ingest/realize.cpp)
+    WORD wHeldTiles;      // entries of awHeldTiles; above DE_HELD_TILES_MAX: not known
 
-    BYTE abSpare[sizeof(void*) == 4 ? 144 : 132];
+    BYTE abSpare[sizeof(void*) == 4 ? 126 : 114];
 };
 
 #pragma pack(pop)

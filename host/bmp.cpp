@@ -1,23 +1,24 @@
-// BMP files: BI_RGB at 1, 4, 8 and 24 bits, bottom-up or top-down. Every
+// BMP files: BI_RGB at 1, 2, 4, 8, 16, 24 and 32 bits, RLE8, RLE4 and bit
+// fields at 16 and 32 bits, bottom-up or top-down, with a BITMAPINFOHEADER
+// or longer (V4, V5) or an OS/2 1.x core header. The reader is ours: every
 // field is checked against the file's length before it is used, so a
 // malformed file gives a message and never a read past its end.
+#include <algorithm>
 #include <cstring>
-#include <new>
+#include <optional>
 
+#include "host/bmp_header.h"
+#include "host/bmp_lines.h"
+#include "host/bmp_rle.h"
 #include "host/image.h"
 #include "host/image_limits.h"
+#include "host/reader.h"
 
 namespace host {
 namespace {
 
 constexpr std::size_t kFileHeader = 14;
 constexpr std::size_t kInfoHeader = 40;
-
-std::uint32_t U32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
-           (std::uint32_t{p[3]} << 24);
-}
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -27,93 +28,124 @@ void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 
-ReadResult Fail(std::string why) {
-    ReadResult r;
-    r.error = std::move(why);
-    return r;
-}
+class BmpReader final : public ImageReader {
+public:
+    BmpReader(std::unique_ptr<ByteSource> source, detail::BmpHeader header, std::uint32_t background)
+        : source_(std::move(source)), header_(std::move(header)) {
+        ImageFormat& f = format_;
+        f.width = header_.width;
+        f.height = header_.height;
+        f.topDown = header_.topDown;
+        f.bitsPerPixel = detail::BmpOutputBits(header_.compression, header_.bits, header_.table.size());
+        fileStride_ = static_cast<std::size_t>(detail::RowBytes(static_cast<std::uint64_t>(f.width), header_.bits));
+        const bool rle = header_.compression == detail::kBmpRle8 || header_.compression == detail::kBmpRle4;
+        if (f.bitsPerPixel <= 8) f.palette = header_.table;
+        std::uint32_t unset = background & 0xFFFFFF;
+        if (rle && f.bitsPerPixel <= 8) {
+            // Pixels the file never sets show the background: its own entry,
+            // after the file's colours.
+            unset = static_cast<std::uint32_t>(f.palette.size());
+            f.palette.push_back(RGBQUAD{static_cast<BYTE>(background), static_cast<BYTE>(background >> 8),
+                                        static_cast<BYTE>(background >> 16), 0});
+        }
+        if (rle) {
+            // At 24 bits the decoder looks each index up in the file's table.
+            rleFormat_ = f;
+            rleFormat_.palette = header_.table;
+            rle_.emplace(*source_, rleFormat_, header_.bits, unset);
+        }
+        if (header_.bits == 16 || header_.bits == 32) fields_.emplace(header_.masks, header_.bits, background);
+        // No index may lie past the table handed on.
+        detail::PadPalette(f);
+    }
+
+    // The pixels start at their offset, after any gap behind the table.
+    bool SkipToPixels() { return source_->Skip(header_.pixelOffset - source_->Position()); }
+
+protected:
+    bool Decode(RowSink& sink, int target) override {
+        if (rle_) return rle_->Decode(sink, target, linesDone_, error_, warnings_);
+        return header_.bits == 16 || header_.bits == 32 || header_.bits == 2 ? Converted(sink, target)
+                                                                              : Plain(sink, target);
+    }
+
+private:
+    bool Short() {
+        error_ = source_->Failed() ? "the file could not be read to its end" : "truncated BMP pixel data";
+        return false;
+    }
+
+    // Rows as the file has them, straight into the lines; several at once
+    // where the sink holds them one after another.
+    bool Plain(RowSink& sink, int target) {
+        while (linesDone_ < target) {
+            int count = target - linesDone_;
+            std::uint8_t* run = sink.Lines(linesDone_, count);
+            if (!run) {
+                count = 1;
+                run = sink.Line(linesDone_);
+            }
+            const std::size_t bytes = fileStride_ * static_cast<std::size_t>(count);
+            if (source_->Read(run, bytes) != bytes) return Short();
+            sink.Store(linesDone_, count);
+            linesDone_ += count;
+            sink.Complete(linesDone_);
+        }
+        return true;
+    }
+
+    bool Converted(RowSink& sink, int target) {
+        row_.resize(fileStride_);
+        while (linesDone_ < target) {
+            if (source_->Read(row_.data(), fileStride_) != fileStride_) return Short();
+            std::uint8_t* line = sink.Line(linesDone_);
+            if (header_.bits == 2) detail::WidenTwoBits(row_.data(), line, format_.width);
+            else fields_->Convert(row_.data(), line, format_.width);
+            sink.Store(linesDone_);
+            sink.Complete(++linesDone_);
+        }
+        return true;
+    }
+
+    std::unique_ptr<ByteSource> source_;
+    detail::BmpHeader header_;
+    std::size_t fileStride_ = 0;
+    ImageFormat rleFormat_;
+    std::optional<detail::RleDecoder> rle_;
+    std::optional<detail::BitFields> fields_;
+    std::vector<std::uint8_t> row_;
+};
 
 }  // namespace
 
-ReadResult ReadBmp(std::span<const std::uint8_t> data) {
-    const std::uint64_t size = data.size();
-    if (size >= 2 && (data[0] != 'B' || data[1] != 'M')) return Fail("not a BMP file");
-    if (size < kFileHeader + 4) return Fail("truncated BMP header");
-    const std::uint8_t* p = data.data();
-    const std::uint64_t pixelOffset = U32(p + 10);
-    const std::uint64_t headerSize = U32(p + 14);
-    if (headerSize < kInfoHeader) return Fail("unsupported BMP header of " + std::to_string(headerSize) + " bytes");
-    if (kFileHeader + headerSize > size) return Fail("truncated BMP header");
+namespace detail {
 
-    const std::uint8_t* h = p + kFileHeader;
-    const std::int64_t width = static_cast<std::int32_t>(U32(h + 4));
-    const std::int64_t rawHeight = static_cast<std::int32_t>(U32(h + 8));
-    const int planes = U16(h + 12);
-    const int bits = U16(h + 14);
-    const std::uint32_t compression = U32(h + 16);
-    const std::uint64_t colorsUsed = U32(h + 32);
-
-    if (width <= 0 || rawHeight == 0) return Fail("BMP width and height must not be zero or negative");
-    if (planes != 1) return Fail("BMP with " + std::to_string(planes) + " planes");
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 24)
-        return Fail("unsupported BMP depth of " + std::to_string(bits) + " bits");
-    if (compression != BI_RGB) return Fail("unsupported BMP compression " + std::to_string(compression));
-    const bool topDown = rawHeight < 0;
-    // Widened first: -INT32_MIN does not fit in 32 bits.
-    const std::uint64_t height = static_cast<std::uint64_t>(topDown ? -rawHeight : rawHeight);
-    if (std::string why = detail::CheckImageSize(static_cast<std::uint64_t>(width), height, bits); !why.empty())
-        return Fail(why);
-
-    // A 24-bit file may carry a table too (a hint for palette devices); it is skipped.
-    const std::uint64_t maxColors = bits <= 8 ? (std::uint64_t{1} << bits) : 256;
-    const std::uint64_t colors = colorsUsed ? colorsUsed : (bits <= 8 ? maxColors : 0);
-    if (colors > maxColors)
-        return Fail("BMP colour table of " + std::to_string(colors) + " entries is longer than " +
-                    std::to_string(bits) + " bits allow");
-    const std::uint64_t tableStart = kFileHeader + headerSize;
-    const std::uint64_t tableEnd = tableStart + colors * 4;
-    if (tableEnd > size) return Fail("truncated BMP colour table");
-    if (pixelOffset < tableEnd) return Fail("BMP pixel data offset lies inside the headers");
-    if (pixelOffset > size) return Fail("BMP pixel data offset lies outside the file");
-
-    const std::uint64_t stride = detail::RowBytes(static_cast<std::uint64_t>(width), bits);
-    if (stride * height > size - pixelOffset) return Fail("truncated BMP pixel data");
-
-    ReadResult r;
-    Image& img = r.image;
-    img.width = static_cast<int>(width);
-    img.height = static_cast<int>(height);
-    img.bitsPerPixel = bits;
-    if (bits <= 8) {
-        img.palette.resize(colors);
-        for (std::uint64_t i = 0; i < colors; ++i) {
-            const std::uint8_t* q = p + tableStart + 4 * i;
-            img.palette[i] = RGBQUAD{q[0], q[1], q[2], 0};
-        }
+std::unique_ptr<ImageReader> OpenBmpReader(std::unique_ptr<ByteSource> source, std::uint32_t background,
+                                           std::string& error) {
+    BmpHeader header;
+    error = ReadBmpHeader(*source, header);
+    if (!error.empty()) return nullptr;
+    const bool rle = header.compression == detail::kBmpRle8 || header.compression == detail::kBmpRle4;
+    const std::uint64_t left = source->Size() - header.pixelOffset;
+    if (rle && left == 0) {
+        error = "BMP has no pixel data";
+        return nullptr;
     }
-    // Up to 1 GiB: a refusal is a message, as in the other readers.
-    try {
-        img.bits.resize(stride * height);
-    } catch (const std::bad_alloc&) {
-        return Fail("out of memory reading the BMP");
+    // A file cut short in its pixels is not refused here: the rows it holds
+    // are read and shown, and the reading then reports the missing rest.
+    if (!rle && left == 0) {
+        error = "truncated BMP pixel data";
+        return nullptr;
     }
-    const std::uint8_t* src = p + pixelOffset;
-    for (std::uint64_t row = 0; row < height; ++row) {
-        // The image is kept bottom-up whatever the file's order.
-        const std::uint64_t dst = topDown ? height - 1 - row : row;
-        std::memcpy(img.bits.data() + dst * stride, src + row * stride, stride);
+    auto reader = std::make_unique<BmpReader>(std::move(source), std::move(header), background);
+    if (!reader->SkipToPixels()) {
+        error = "truncated BMP pixel data";
+        return nullptr;
     }
-    // The padding of each row is cleared, so that images compare by value.
-    const std::uint64_t used = (static_cast<std::uint64_t>(width) * bits + 7) / 8;
-    const int spare = static_cast<int>(used * 8 - static_cast<std::uint64_t>(width) * bits);
-    for (std::uint64_t row = 0; row < height; ++row) {
-        std::uint8_t* line = img.bits.data() + row * stride;
-        if (spare) line[used - 1] &= static_cast<std::uint8_t>(0xFF << spare);
-        std::memset(line + used, 0, stride - used);
-    }
-    r.ok = true;
-    return r;
+    return reader;
 }
+
+}  // namespace detail
 
 std::vector<std::uint8_t> EncodeBmp(const Image& image, bool topDown) {
     const std::uint32_t stride = static_cast<std::uint32_t>(image.Stride());
@@ -133,7 +165,7 @@ std::vector<std::uint8_t> EncodeBmp(const Image& image, bool topDown) {
     Put32(out, static_cast<std::uint32_t>(topDown ? -image.height : image.height));
     Put16(out, 1);
     Put16(out, static_cast<std::uint16_t>(image.bitsPerPixel));
-    Put32(out, BI_RGB);
+    Put32(out, detail::kBmpRgb);
     Put32(out, pixels);
     Put32(out, 2835);  // 72 dpi
     Put32(out, 2835);

@@ -7,18 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "host/image_format.h"
 
 namespace host {
 
-struct Image {
-    int width = 0;
-    int height = 0;
-    int bitsPerPixel = 24;          // 1, 4, 8 or 24
-    std::vector<RGBQUAD> palette;   // at most 2^bits entries below 24 bits; empty at 24
-    std::vector<std::uint8_t> bits; // bottom row first, Stride() bytes a row
+struct Image : ImageShape {
+    std::vector<std::uint8_t> bits;  // bottom row first, Stride() bytes a row
 
-    int Stride() const { return ((width * bitsPerPixel + 31) / 32) * 4; }
     // The pixel at column x of row y counted from the top: a palette index
     // below 24 bits, 0xRRGGBB at 24.
     std::uint32_t PixelAt(int x, int y) const;
@@ -30,15 +25,17 @@ struct Image {
 struct ReadResult {
     bool ok = false;
     Image image;
-    std::string error;  // "truncated pixel data", "not a BMP, PNG or JPEG file", ...
+    std::string error;                  // "truncated pixel data", "not a BMP, PNG or JPEG file", ...
+    std::vector<std::string> warnings;  // damage the image was kept despite (a run-length BMP that ends early)
 };
 
 // Reads a BMP, PNG or JPEG file, chosen by its signature. Never reads
-// outside the file, whatever it holds. background is what PNG alpha is
-// composited over (0xRRGGBB).
+// outside the file, whatever it holds. background (0xRRGGBB) is what
+// transparency is composited over and what a run-length BMP's unset pixels
+// show. The file is read a piece at a time, never held whole.
 ReadResult ReadImageFile(const std::string& path, std::uint32_t background = 0xFFFFFF);
 ReadResult ReadImage(std::span<const std::uint8_t> data, std::uint32_t background = 0xFFFFFF);
-ReadResult ReadBmp(std::span<const std::uint8_t> data);
+ReadResult ReadBmp(std::span<const std::uint8_t> data, std::uint32_t background = 0xFFFFFF);
 ReadResult ReadPng(std::span<const std::uint8_t> data, std::uint32_t background);
 ReadResult ReadJpeg(std::span<const std::uint8_t> data);
 

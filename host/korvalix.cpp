@@ -58,7 +58,8 @@ HGLOBAL WINAPI CHTakeChunk(WORD wSection, WORD wChunk, DWORD hFilter) {
     ++s->takes[wChunk];
     if (s->faults.takeChunkFails || HOST_FAILS(CHTakeChunk)) return nullptr;
     const bool cut = s->faults.shortChunkBlock == wChunk;
-    return CopyOf(s->blocks[wChunk], cut ? s->ShortBytes(wChunk) : s->BlockBytes(wChunk));
+    HGLOBAL block = host::detail::BlockOf(*s, wChunk);
+    return block ? CopyOf(block, cut ? s->ShortBytes(wChunk) : s->BlockBytes(wChunk)) : nullptr;
 }
 
 HGLOBAL WINAPI CHGetChunk(WORD wSection, WORD wChunk, DWORD hFilter) {
@@ -67,10 +68,11 @@ HGLOBAL WINAPI CHGetChunk(WORD wSection, WORD wChunk, DWORD hFilter) {
     if (!HasChunk(s, wChunk)) return nullptr;
     ++s->gets[wChunk];
     if (HOST_FAILS(CHGetChunk)) return nullptr;
-    if (s->faults.shortChunkBlock != wChunk) return s->blocks[wChunk];
+    HGLOBAL block = host::detail::BlockOf(*s, wChunk);
+    if (s->faults.shortChunkBlock != wChunk || !block) return block;
     // The short block stays the library's too, made once and freed with the section.
     HGLOBAL& cut = s->shortBlocks[wChunk];
-    if (!cut) cut = CopyOf(s->blocks[wChunk], s->ShortBytes(wChunk));
+    if (!cut) cut = CopyOf(block, s->ShortBytes(wChunk));
     return cut;
 }
 

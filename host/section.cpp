@@ -30,6 +30,7 @@ Store& TheStore() {
 }
 
 void FreeBlocks(Section& s) {
+    if (s.sink) DetachSink(*s.sink);
     for (HGLOBAL h : s.blocks)
         if (h) GlobalFree(h);
     for (HGLOBAL h : s.shortBlocks)
@@ -57,7 +58,9 @@ HGLOBAL MakeBlock(UINT flags, std::size_t bytes, Fill fill) {
     return h;
 }
 
-bool Build(Section& s, const Image& image) {
+// The records and blocks of a section; the image, when given, fills the
+// blocks, else they are made as a reader fills them (BlockOf).
+bool Build(Section& s, const std::vector<RGBQUAD>& palette, const Image* image) {
     const int count = static_cast<int>(s.places.size());
     s.chunkTable = MakeBlock(GHND, count * sizeof(CHChunkInfo), [&](std::uint8_t* p) {
         for (int i = 0; i < count; ++i) {
@@ -72,16 +75,17 @@ bool Build(Section& s, const Image& image) {
         }
     });
     if (!s.chunkTable) return false;
-    if (!image.palette.empty()) {
-        s.colorTable = MakeBlock(GHND, image.palette.size() * sizeof(RGBQUAD), [&](std::uint8_t* p) {
-            std::memcpy(p, image.palette.data(), image.palette.size() * sizeof(RGBQUAD));
+    if (!palette.empty()) {
+        s.colorTable = MakeBlock(GHND, palette.size() * sizeof(RGBQUAD), [&](std::uint8_t* p) {
+            std::memcpy(p, palette.data(), palette.size() * sizeof(RGBQUAD));
         });
         if (!s.colorTable) return false;
     }
-    for (int i = 0; i < count; ++i) {
-        HGLOBAL h = MakeBlock(GMEM_MOVEABLE, s.BlockBytes(i), [&](std::uint8_t* p) { CopyChunk(image, s.places[i], p); });
-        if (!h) return false;
-        s.blocks.push_back(h);
+    // A section to fill gets each block when its reading reaches it.
+    s.blocks.assign(count, nullptr);
+    for (int i = 0; image && i < count; ++i) {
+        s.blocks[i] = MakeBlock(GMEM_MOVEABLE, s.BlockBytes(i), [&](std::uint8_t* p) { CopyChunk(*image, s.places[i], p); });
+        if (!s.blocks[i]) return false;
     }
     s.shortBlocks.assign(count, nullptr);
     return true;
@@ -101,56 +105,96 @@ Section* FindSection(DWORD hFilter, WORD wSection) {
     return it == all.end() ? nullptr : it->second.get();
 }
 
+HGLOBAL BlockOf(Section& s, int chunk) {
+    HGLOBAL& h = s.blocks[chunk];
+    if (!h) {
+        HOST_SCOPE();
+        h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, s.BlockBytes(chunk));
+    }
+    return h;
+}
+
 std::vector<LONG>& BailOutLog() { return TheStore().bailOuts; }
 void NoteReadAhead() { ++TheStore().readAheads; }
 
+void NoteFilled(Section& s, int filled) {
+    const int count = static_cast<int>(s.places.size());
+    s.filled = filled;
+    CHSectionInfo& info = s.info;
+    if (s.readiness == Readiness::AsFilled || (s.readiness == Readiness::AllAtOnce && filled == count))
+        info.wChunksReady = static_cast<WORD>(filled);
+    if (info.wChunksReady == count) info.wSectionFlags |= kSectionComplete;
+}
+
+namespace {
+
+bool Holdable(int width, int height, int bits, std::size_t colors) {
+    const bool depthOk = bits == 1 || bits == 4 || bits == 8 || bits == 24;
+    return depthOk && width > 0 && height > 0 && width <= 65535 && height <= 65535 &&
+           colors <= (bits == 24 ? 0u : 1u << bits);
+}
+
+// Cuts, builds and registers a section; the image, when given, fills its blocks.
+SectionId Register(int width, int height, int bits, const std::vector<RGBQUAD>& palette, const Image* image,
+                   ChunkGeometry geometry, BandOrder order, Readiness readiness) {
+    // wChunkCount is 16 bits; counted first, so that no geometry makes a
+    // list of billions of chunks only to refuse it.
+    if (ChunkCount(width, height, bits, geometry) > 65535) return {};
+    auto s = std::make_unique<Section>();
+    s->bitsPerPixel = bits;
+    s->places = CutIntoChunks(width, height, bits, geometry, order);
+    if (!Build(*s, palette, image)) {
+        FreeBlocks(*s);
+        return {};
+    }
+    s->takes.assign(s->places.size(), 0);
+    s->gets.assign(s->places.size(), 0);
+    s->order = order;
+    s->readiness = readiness;
+    s->bands = BandsOf(s->places, order, height);
+
+    auto& store = TheStore();
+    store.lastNumber = static_cast<WORD>(store.lastNumber == 0xFFFF ? 1 : store.lastNumber + 1);
+    s->id = SectionId{kFilterBase + store.lastNumber, store.lastNumber};
+
+    CHSectionInfo& info = s->info;
+    std::memset(static_cast<void*>(&info), kJunk, sizeof info);
+    info.wChunkCount = static_cast<WORD>(s->places.size());
+    info.hChunkTable = s->chunkTable;
+    info.wSectionFlags = 0;
+    info.wChunksReady = 0;
+    info.wWidth = static_cast<WORD>(width);
+    info.wHeight = static_cast<WORD>(height);
+    info.wBitCount = static_cast<WORD>(bits);
+    info.hColorTable = s->colorTable;
+    info.wColorCount = static_cast<WORD>(palette.size());
+    if (image) NoteFilled(*s, info.wChunkCount);
+    const SectionId id = s->id;
+    store.sections[{id.hFilter, id.wSection}] = std::move(s);
+    return id;
+}
+
+}  // namespace
 }  // namespace detail
 
 using detail::Section;
 
 SectionId AddSection(const Image& image, ChunkGeometry geometry, Readiness readiness) {
     HOST_SCOPE();
-    const bool depthOk = image.bitsPerPixel == 1 || image.bitsPerPixel == 4 || image.bitsPerPixel == 8 ||
-                         image.bitsPerPixel == 24;
-    if (!depthOk || image.width <= 0 || image.height <= 0 || image.width > 65535 || image.height > 65535 ||
-        image.bits.size() < static_cast<std::size_t>(image.Stride()) * image.height ||
-        image.palette.size() > (image.bitsPerPixel == 24 ? 0u : 1u << image.bitsPerPixel))
+    if (!detail::Holdable(image.width, image.height, image.bitsPerPixel, image.palette.size()) ||
+        image.bits.size() < static_cast<std::size_t>(image.Stride()) * image.height)
         return {};
-    // wChunkCount is 16 bits; counted first, so that no geometry makes a
-    // list of billions of chunks only to refuse it.
-    if (ChunkCount(image.width, image.height, image.bitsPerPixel, geometry) > 65535) return {};
-    auto s = std::make_unique<Section>();
-    s->bitsPerPixel = image.bitsPerPixel;
-    s->places = detail::CutIntoChunks(image.width, image.height, image.bitsPerPixel, geometry);
-    if (!detail::Build(*s, image)) {
-        detail::FreeBlocks(*s);
-        return {};
-    }
-    s->takes.assign(s->places.size(), 0);
-    s->gets.assign(s->places.size(), 0);
+    // A whole image is filled at once; as filled, it is all ready at once too.
+    if (readiness == Readiness::AsFilled) readiness = Readiness::AllAtOnce;
+    return detail::Register(image.width, image.height, image.bitsPerPixel, image.palette, &image, geometry,
+                            BandOrder::BottomFirst, readiness);
+}
 
-    auto& store = detail::TheStore();
-    store.lastNumber = static_cast<WORD>(store.lastNumber == 0xFFFF ? 1 : store.lastNumber + 1);
-    s->id = SectionId{detail::kFilterBase + store.lastNumber, store.lastNumber};
-
-    CHSectionInfo& info = s->info;
-    std::memset(static_cast<void*>(&info), detail::kJunk, sizeof info);
-    info.wChunkCount = static_cast<WORD>(s->places.size());
-    info.hChunkTable = s->chunkTable;
-    info.wSectionFlags = 0;
-    info.wChunksReady = 0;
-    info.wWidth = static_cast<WORD>(image.width);
-    info.wHeight = static_cast<WORD>(image.height);
-    info.wBitCount = static_cast<WORD>(image.bitsPerPixel);
-    info.hColorTable = s->colorTable;
-    info.wColorCount = static_cast<WORD>(image.palette.size());
-    if (readiness == Readiness::AllAtOnce) {
-        info.wChunksReady = info.wChunkCount;
-        info.wSectionFlags = 0x0001;
-    }
-    const SectionId id = s->id;
-    store.sections[{id.hFilter, id.wSection}] = std::move(s);
-    return id;
+SectionId AddSectionToFill(const ImageFormat& format, ChunkGeometry geometry, BandOrder order, Readiness readiness) {
+    HOST_SCOPE();
+    if (!detail::Holdable(format.width, format.height, format.bitsPerPixel, format.palette.size())) return {};
+    return detail::Register(format.width, format.height, format.bitsPerPixel, format.palette, nullptr, geometry,
+                            order, readiness);
 }
 
 void RemoveSection(SectionId id) {
@@ -161,6 +205,8 @@ void RemoveSection(SectionId id) {
     detail::FreeBlocks(*it->second);
     all.erase(it);
 }
+
+bool HasSection(SectionId id) { return detail::FindSection(id.hFilter, id.wSection) != nullptr; }
 
 void RemoveAllSections() {
     HOST_SCOPE();
@@ -173,11 +219,25 @@ void RemoveAllSections() {
 
 bool ReadAhead(SectionId id) {
     Section& s = detail::Get(id);
-    const auto count = static_cast<WORD>(s.places.size());
-    if (s.info.wChunksReady >= count) return false;
-    if (++s.info.wChunksReady == count) s.info.wSectionFlags |= 0x0001;
-    return true;
+    const int count = static_cast<int>(s.places.size());
+    const int before = s.info.wChunksReady;
+    if (before >= count) return false;
+    // Nothing filled beyond what was ready: the reader reads on until there is.
+    while (s.filled <= before && s.readOn && s.readOn(s.readOnContext)) {
+    }
+    if (s.readiness == Readiness::OneAtATime && s.info.wChunksReady < s.filled) {
+        if (++s.info.wChunksReady == count) s.info.wSectionFlags |= kSectionComplete;
+    }
+    return s.info.wChunksReady > before;
 }
+
+void SetReader(SectionId id, ReadOnFn readOn, void* context) {
+    Section& s = detail::Get(id);
+    s.readOn = readOn;
+    s.readOnContext = readOn ? context : nullptr;
+}
+
+int ChunksFilled(SectionId id) { return detail::Get(id).filled; }
 
 void MakeReady(SectionId id, int n) {
     Section& s = detail::Get(id);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/image.h"
+#include "host/image_format.h"
 #include "ingest/chunker.h"
 
 // In the Windows build the store lives in korvalix.dll with the five calls,
@@ -16,15 +17,29 @@
 namespace host {
 
 struct ChunkGeometry {
-    int rows = 64;  // scan lines per band
+    int rows = 64;  // scan lines per band; 0: 64, fewer where rows are long (at most 1 MiB a chunk)
     int cols = 0;   // pixels per chunk across the width; 0: the whole width, as far as a row may be long
 };
 
 // How chunks become ready.
 enum class Readiness {
-    AllAtOnce,  // every chunk ready and the section finished at once
+    AllAtOnce,  // every chunk ready and the section finished at once (once all are filled, for a filled section)
     OneAtATime, // none ready; each read-ahead makes the next one ready
+    AsFilled,   // a section filled as a file is read: each chunk ready as soon as its rows are all there
 };
+
+// Which band of the image a filled section's chunk 0 is: the one its
+// reader decodes first.
+enum class BandOrder {
+    BottomFirst,  // bottom-up files; the top band is the short one
+    TopFirst,     // top-down files (JPEG, PNG, top-down BMP); the bottom band is the short one
+};
+
+// wSectionFlags: 0x0001 when every chunk is ready, 0x0008 when the reading
+// stopped short (a damaged file): the section is finished with the chunks
+// that were ready then, and no more will come.
+inline constexpr WORD kSectionComplete = 0x0001;
+inline constexpr WORD kSectionCutShort = 0x0008;
 
 // Names a section in KORVALIX calls.
 struct SectionId {
@@ -41,21 +56,38 @@ struct SectionId {
 // its size needs; more colours than its depth; more than 65535 chunks) and
 // when global memory runs out, leaving nothing allocated.
 HOST_SECTION_API SectionId AddSection(const Image& image, ChunkGeometry geometry, Readiness readiness);
+// A section of an image that is still to be read: its chunks (in the given
+// band order) have blocks of GMEM_ZEROINIT memory and none is filled. A
+// SectionSink (section_fill.h) writes the reader's lines into them. Null id
+// as for AddSection.
+HOST_SECTION_API SectionId AddSectionToFill(const ImageFormat& format, ChunkGeometry geometry, BandOrder order,
+                                            Readiness readiness);
 // How many chunks AddSection cuts an image of this size into, counted without
 // cutting, so that a caller can refuse a geometry that makes more than a
 // section holds (65535). 0 for an image without pixels.
 HOST_SECTION_API std::uint64_t ChunkCount(int width, int height, int bitsPerPixel, ChunkGeometry geometry);
 HOST_SECTION_API void RemoveSection(SectionId id);
+HOST_SECTION_API bool HasSection(SectionId id);
 // Frees every section and forgets the read-ahead count. Call it before
 // sim::Reset(): the handles it frees belong to the machine they were made on.
 HOST_SECTION_API void RemoveAllSections();
 
 // Makes the next chunk ready; sets the finished bits with the last one.
-// Returns false when every chunk was ready already.
+// A section whose chunks are still being filled first reads on through its
+// reader (SetReader) until a chunk more is filled; as filled, it may then
+// have several more ready. Returns false when no chunk became ready: every
+// one was already, or the reading ended.
 HOST_SECTION_API bool ReadAhead(SectionId id);
+
+// What reads a filled section on: readOn(context) decodes a step more and
+// answers false once the reading is over. Null detaches it.
+using ReadOnFn = bool (*)(void* context);
+HOST_SECTION_API void SetReader(SectionId id, ReadOnFn readOn, void* context);
 // Makes chunks ready until n are (or all are).
 HOST_SECTION_API void MakeReady(SectionId id, int n);
 HOST_SECTION_API bool Finished(SectionId id);
+// Chunks whose rows are all there (every chunk of a section made whole).
+HOST_SECTION_API int ChunksFilled(SectionId id);
 
 // The host's own record, for tests that need to bend it (wChunksReady above
 // wChunkCount, a colour count above the depth, ...). The library itself goes

@@ -66,7 +66,13 @@ void ViewHost::ReadAhead() {
 }
 
 void ViewHost::ReadAheadUntilFinished() {
-    while (!Finished(section_) && host::ReadAhead(section_)) Engine(DEM_READAHEAD);
+    // A reading cut short finishes the section without a chunk more; the
+    // engine is told all the same, so that the view becomes ready.
+    while (!Finished(section_)) {
+        const bool more = host::ReadAhead(section_);
+        Engine(DEM_READAHEAD);
+        if (!more && !Finished(section_)) break;
+    }
 }
 
 void ViewHost::Close() {

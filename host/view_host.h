@@ -53,8 +53,8 @@ public:
     LRESULT SendToWindow(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 
     void Open();                   // DEM_OPENDISPLAY; an open view is closed by the destructor
-    void ReadAhead();              // one more chunk ready, then DEM_READAHEAD
-    void ReadAheadUntilFinished(); // ReadAhead until the section is finished
+    void ReadAhead();              // one more chunk ready (read on, for a section being read), then DEM_READAHEAD
+    void ReadAheadUntilFinished(); // ReadAhead until the section is finished (or nothing more comes)
     void Close();                  // DEM_CLOSEDISPLAY
     void Paint();                  // UpdateWindow: the window paints what is invalid
     void Resize(int width, int height);  // the client changes size; DEM_SIZE follows

@@ -5,6 +5,8 @@
 // ingestion gave it.
 #include "ingest/tiles.h"
 
+#include <cstdint>
+
 #include "engine/size.h"
 #include "pixels/bmi.h"
 #include "pixels/halfturn.h"
@@ -13,18 +15,105 @@
 
 namespace {
 
-// Deletes the bitmap of the first tile that has one and passes the test.
+// The tiles that hold bitmaps are known directly, in awHeldTiles: at most
+// wTileCacheMax (8) hold one at a time, and eviction picks among those few
+// rather than searching a table of up to 65,535 tiles. Every tile that
+// gets a bitmap is noted (DERealizeTile); an entry whose tile has lost its
+// bitmap since, or lies past the table, is stale and skipped, so a bitmap
+// deleted elsewhere (closing, rotating, a failed half turn) needs no
+// bookkeeping. A count above DE_HELD_TILES_MAX says the list is not known:
+// the next eviction searches the table and makes the list again.
+#define DE_HELD_UNKNOWN 0xFFFF
+
+BOOL DEHoldsBitmap(const DEViewState* view, WORD wIndex)
+{
+    return view->lpTiles && wIndex < view->wTileCount && view->lpTiles[wIndex].hBitmap;
+}
+
+// Keeps the entries whose tiles still hold bitmaps.
+void DEDropStaleHeld(DEViewState* view)
+{
+    WORD wKept = 0;
+    for (WORD i = 0; i < view->wHeldTiles; ++i)
+        if (DEHoldsBitmap(view, view->awHeldTiles[i]))
+            view->awHeldTiles[wKept++] = view->awHeldTiles[i];
+    view->wHeldTiles = wKept;
+}
+
+// The list from a search of the whole table; left unknown when more tiles
+// hold bitmaps than it has room for.
+void DEFindHeldTiles(DEViewState* view)
+{
+    view->wHeldTiles = 0;
+    for (WORD i = 0; i < view->wTileCount && view->lpTiles; ++i) {
+        if (!view->lpTiles[i].hBitmap)
+            continue;
+        if (view->wHeldTiles == DE_HELD_TILES_MAX) {
+            view->wHeldTiles = DE_HELD_UNKNOWN;
+            return;
+        }
+        view->awHeldTiles[view->wHeldTiles++] = i;
+    }
+}
+
+// Deletes the bitmap of the first tile, in table order, that has one and
+// passes the test.
 BOOL DEEvictFirst(DEViewState* view, BOOL bInvisibleOnly)
 {
-    for (WORD i = 0; i < view->wTileCount; ++i) {
-        DETile* tile = &view->lpTiles[i];
-        if (tile->hBitmap && (!bInvisibleOnly || !tile->bVisible)) {
-            DeleteObject(tile->hBitmap);
-            tile->hBitmap = nullptr;
-            return TRUE;
-        }
+    WORD wSlot = DE_HELD_UNKNOWN;
+    for (WORD i = 0; i < view->wHeldTiles; ++i) {
+        const WORD wIndex = view->awHeldTiles[i];
+        if (DEHoldsBitmap(view, wIndex) && (!bInvisibleOnly || !view->lpTiles[wIndex].bVisible) &&
+            (wSlot == DE_HELD_UNKNOWN || wIndex < view->awHeldTiles[wSlot]))
+            wSlot = i;
     }
-    return FALSE;
+    if (wSlot == DE_HELD_UNKNOWN)
+        return FALSE;
+    DETile* tile = &view->lpTiles[view->awHeldTiles[wSlot]];
+    DeleteObject(tile->hBitmap);
+    tile->hBitmap = nullptr;
+    view->awHeldTiles[wSlot] = view->awHeldTiles[--view->wHeldTiles];
+    return TRUE;
+}
+
+// The same choice by a search of the table, for a view whose list is not
+// known: the first invisible tile with a bitmap, else the first with one.
+void DEEvictFirstInTable(DEViewState* view)
+{
+    for (int pass = 0; pass < 2; ++pass)
+        for (WORD i = 0; i < view->wTileCount; ++i) {
+            DETile* tile = &view->lpTiles[i];
+            if (tile->hBitmap && (pass == 1 || !tile->bVisible)) {
+                DeleteObject(tile->hBitmap);
+                tile->hBitmap = nullptr;
+                return;
+            }
+        }
+}
+
+// Notes that a tile of the table has just been given a bitmap. The tile
+// ingestion is adding is noted before it is counted, hence the last index
+// allowed is wTileCount itself.
+void DENoteHeldTile(DEViewState* view, const DETile* tile)
+{
+    if (view->wHeldTiles > DE_HELD_TILES_MAX || !view->lpTiles)
+        return;  // not known: the next eviction searches the table anyway
+    const std::uintptr_t uOffset = reinterpret_cast<std::uintptr_t>(tile) -
+                                   reinterpret_cast<std::uintptr_t>(view->lpTiles);
+    if (reinterpret_cast<std::uintptr_t>(tile) < reinterpret_cast<std::uintptr_t>(view->lpTiles) ||
+        uOffset % sizeof(DETile) != 0 || uOffset / sizeof(DETile) > view->wTileCount)
+        return;  // a tile outside the table is never evicted
+    const WORD wIndex = static_cast<WORD>(uOffset / sizeof(DETile));
+    for (WORD i = 0; i < view->wHeldTiles; ++i)
+        if (view->awHeldTiles[i] == wIndex)
+            return;
+    if (view->wHeldTiles == DE_HELD_TILES_MAX)
+        DEDropStaleHeld(view);
+    if (view->wHeldTiles == DE_HELD_TILES_MAX) {
+        view->wHeldTiles = DE_HELD_UNKNOWN;
+        return;
+    }
+    view->awHeldTiles[view->wHeldTiles++] = wIndex;
 }
 
 // Whether a chunk block holds every row of the tile's chunk as stored at
@@ -57,8 +146,13 @@ WORD DEEnsureTileBitmap(DEViewState* view, DETile* tile, WORD index)
 {
     if (tile->hBitmap)
         return 0;
-    if (!DEEvictFirst(view, TRUE))
+    if (view->wHeldTiles > DE_HELD_TILES_MAX)
+        DEFindHeldTiles(view);
+    if (view->wHeldTiles > DE_HELD_TILES_MAX) {
+        DEEvictFirstInTable(view);
+    } else if (!DEEvictFirst(view, TRUE)) {
         DEEvictFirst(view, FALSE);
+    }
     return DERealizeTile(view, tile, index) ? 0 : 1;
 }
 
@@ -73,6 +167,8 @@ HBITMAP DERealizeTile(DEViewState* view, DETile* tile, WORD index)
     const BOOL bLocked = DELockDisplayBmi(view);
     DESelectViewPalette(hdc, view);
     DEMakeTileBitmap(tile, index, hdc, view);
+    if (tile->hBitmap)
+        DENoteHeldTile(view, tile);
     if (bLocked)
         DEUnlockDisplayBmi(view);
     ReleaseDC(view->hWnd, hdc);

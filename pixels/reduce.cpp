@@ -5,6 +5,11 @@
 
 #include <cstring>
 
+#include "pixels/kernels.h"
+#if DE_KERNELS_SSE2
+#include <emmintrin.h>
+#endif
+
 #include "engine/size.h"
 #include "ingest/tiles.h"
 #include "pixels/cube.h"
@@ -74,6 +79,56 @@ void DEReduceRowToCube(const BYTE* lpSrc, const BYTE* lpNext, BYTE* lpScratch, B
         lpDst[x] = DECubeIndex(p[2], p[1], p[0]);
 }
 
+#if DE_KERNELS_SSE2
+namespace {
+
+// The cube level of each 16-bit lane (reduce_avx2.cpp says why it is exact).
+inline __m128i DECubeLevels(__m128i v)
+{
+    return _mm_mulhi_epu16(_mm_add_epi16(v, _mm_set1_epi16(26)), _mm_set1_epi16(1286));
+}
+
+// The cube indices of four pixels (12 bytes at p; reads 14) as 32-bit
+// lanes. Two 8-byte reads (at p and p + 6) take two pixels each; without a
+// byte shuffle, a shift and masks move each pair's second pixel into its
+// own 32-bit lane, and the levels of the even and the odd bytes (blue and
+// red, green) are weighed and summed with multiply-adds.
+inline __m128i DEReduceFour(const BYTE* p)
+{
+    const __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 6)));
+    const __m128i pixels = _mm_or_si128(_mm_and_si128(v, _mm_set1_epi64x(0xFFFFFF)),
+                                        _mm_and_si128(_mm_slli_epi64(v, 8), _mm_set1_epi64x(0xFFFFFF00000000ll)));
+    const __m128i lBlueRed = DECubeLevels(_mm_and_si128(pixels, _mm_set1_epi16(0xFF)));
+    const __m128i lGreen = DECubeLevels(_mm_srli_epi16(pixels, 8));
+    return _mm_add_epi32(_mm_madd_epi16(lBlueRed, _mm_set1_epi32(36 << 16 | 1)),
+                         _mm_madd_epi16(lGreen, _mm_set1_epi32(6)));
+}
+
+}  // namespace
+
+void DEReduceRowSse2(const BYTE* lpSrc, const BYTE* lpNext, BYTE* lpScratch, BYTE* lpDst, WORD wWidth,
+                     WORD wStride24)
+{
+    // The row is read in place; the last pixels, whose reads would pass the
+    // row's bytes, take the tables.
+    (void)lpNext;
+    (void)lpScratch;
+    DWORD x = 0;
+    for (; 3 * (x + 16) + 2 <= wStride24 && x + 16 <= wWidth; x += 16) {
+        const BYTE* p = lpSrc + 3 * x;
+        const __m128i a = DEReduceFour(p), b = DEReduceFour(p + 12);
+        const __m128i c = DEReduceFour(p + 24), d = DEReduceFour(p + 36);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lpDst + x),
+                         _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+    }
+    for (; x < wWidth; ++x) {
+        const BYTE* p = lpSrc + 3 * x;
+        lpDst[x] = DECubeIndex(p[2], p[1], p[0]);
+    }
+}
+#endif
+
 void DEReduceChunkToCube(HDC hdc, const BYTE* lpBits, DEViewState* view, DETile* tile)
 {
     tile->hBitmap = nullptr;
@@ -102,9 +157,10 @@ void DEReduceChunkToCube(HDC hdc, const BYTE* lpBits, DEViewState* view, DETile*
         return;
     }
 
+    const DEReduceRowKernel lpfnRow = DEActiveKernels()->lpfnReduceRow;
     for (DWORD y = 0; y < wHeight; ++y) {
         const BYTE* lpRow = lpBits + y * s24;
-        DEReduceRowToCube(lpRow, y + 1 < wHeight ? lpRow + s24 : nullptr, lpScratch, lpIndex + y * s8, wWidth, s24);
+        lpfnRow(lpRow, y + 1 < wHeight ? lpRow + s24 : nullptr, lpScratch, lpIndex + y * s8, wWidth, s24);
     }
 
     GlobalUnlock(hIndex);
@@ -122,3 +178,4 @@ void DEReduceChunkToCube(HDC hdc, const BYTE* lpBits, DEViewState* view, DETile*
     lpHeader->biBitCount = 24;
     lpHeader->biClrUsed = dwClrUsed;
 }
+

@@ -11,8 +11,10 @@ struct DETile;
 // and restored afterwards.
 void DEReduceChunkToCube(HDC hdc, const BYTE* lpBits, DEViewState* view, DETile* tile);
 
-// One row of that reduction: copies wStride24 bytes of lpSrc into lpScratch,
-// then writes the cube index of each of its wWidth pixels to lpDst. lpNext,
-// the following row of the same block or null, is fetched ahead meanwhile.
+// One row of that reduction through the tables (the portable path; the
+// chunk loop takes the processor's own, pixels/kernels.h): copies wStride24
+// bytes of lpSrc into lpScratch, then writes the cube index of each of its
+// wWidth pixels to lpDst. lpNext, the following row of the same block or
+// null, is fetched ahead meanwhile.
 void DEReduceRowToCube(const BYTE* lpSrc, const BYTE* lpNext, BYTE* lpScratch, BYTE* lpDst, WORD wWidth,
                        WORD wStride24);

@@ -26,13 +26,29 @@ void DERotateQuarter(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
     // A zero stride is an empty block or one whose rows cannot be addressed.
     if (wSrcStride == 0 || wDstStride == 0)
         return;
-    switch (wDepth) {
-    case 1: DERotate1(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride); break;
-    case 4: DERotate4(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride); break;
-    case 8: DERotate8(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride); break;
-    case 24: DERotate24(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride); break;
-    default: break;
-    }
+    if (const DERotateKernel lpfnKernel = DERotateKernelOf(DEActiveKernels(), wDepth))
+        lpfnKernel(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+}
+
+// The kernels as the engine calls them: the widest path this processor runs.
+void DERotate1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+{
+    DEActiveKernels()->lpfnRotate1(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+}
+
+void DERotate4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+{
+    DEActiveKernels()->lpfnRotate4(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+}
+
+void DERotate8(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+{
+    DEActiveKernels()->lpfnRotate8(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+}
+
+void DERotate24(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+{
+    DEActiveKernels()->lpfnRotate24(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 }
 
 bool DEStridesHold(WORD wWidth, WORD wHeight, WORD wDepth, WORD wSrcStride, WORD wDstStride)

@@ -5,6 +5,7 @@
 // in one store.
 #include "pixels/rotate.h"
 #include "pixels/rotate_impl.h"
+#include "pixels/rotate_tiles.h"
 
 namespace {
 
@@ -58,48 +59,6 @@ void DETurnTile1Words(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, s
         DEStoreWord(lpOut + i * nOutStep, DEByteSwap(r[i]));
 }
 
-#if DE_ROTATE_SSE2
-// A tile is 64 source rows of 128 pixels: two 64 x 64 bit matrices side by
-// side, one in each lane of a row's vector, transposed together in the six
-// rounds of the word path. Read little-endian, pixel i of a row is bit i ^ 7
-// of its word; taking source row j ^ 7 as word j, the plain bit transpose
-// leaves in word i the destination row of pixel i ^ 7, its eight bytes in
-// order. Rounds 1, 2 and 4 run on groups of eight rows held in registers;
-// rounds 8, 16 and 32 move whole bytes between every eighth row, which is
-// the byte transpose of each lane, done with unpacks.
-void DETurnTile1Vectors(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
-{
-    const __m128i m1 = _mm_set1_epi64x(0x5555555555555555ll), m2 = _mm_set1_epi64x(0x3333333333333333ll);
-    const __m128i m4 = _mm_set1_epi64x(0x0F0F0F0F0F0F0F0Fll);
-    alignas(16) __m128i v[64];
-    for (int g = 0; g < 64; g += 8) {
-        __m128i r[8];
-        for (int k = 0; k < 8; k++)
-            r[k] = DELoadVector(lpIn + ((g + k) ^ 7) * nInStride);
-        for (int k = 0; k < 8; k += 2)
-            DESwapLanes<1>(r[k], r[k + 1], m1);
-        for (int k = 0; k < 8; k = (k + 3) & ~2)
-            DESwapLanes<2>(r[k], r[k + 2], m2);
-        for (int k = 0; k < 4; k++)
-            DESwapLanes<4>(r[k], r[k + 4], m4);
-        for (int k = 0; k < 8; k++)
-            v[g + k] = r[k];
-    }
-    for (int k = 0; k < 8; k++) {
-        __m128i r[8];
-        for (int m = 0; m < 8; m++)
-            r[m] = v[k + 8 * m];
-        // Byte column c of the eight rows is word k + 8 (c % 8) of lane c / 8.
-        DETransposeVectors(r);
-        for (int c = 0; c < 16; c += 2) {
-            int x = ((k + 8 * (c % 8)) ^ 7) + 64 * (c / 8);
-            int y = ((k + 8 * ((c + 1) % 8)) ^ 7) + 64 * ((c + 1) / 8);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(lpOut + x * nOutStep), r[c / 2]);
-            _mm_storeh_pi(reinterpret_cast<__m64*>(lpOut + y * nOutStep), _mm_castsi128_ps(r[c / 2]));
-        }
-    }
-}
-#endif
 
 }  // namespace
 
@@ -127,16 +86,14 @@ void DETurnPlain1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, 
 
 void DERotate1Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    DETurnTiled<DETurnTile1Words, DETurnPlain1, 1, 64, 64, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+    DETurnTiled<DETurnTile1Words, DETurnPlain1, 1, 64, 64, kSquare, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                     wDstStride);
 }
 
-void DERotate1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+#if DE_KERNELS_SSE2
+void DERotate1Sse2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-#if DE_ROTATE_SSE2
-    DETurnTiled<DETurnTile1Vectors, DETurnPlain1, 1, 128, 64, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
-                                                                       wDstStride);
-#else
-    DERotate1Portable(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
-#endif
+    DETurnTiled<DETurnTile1Vectors, DETurnPlain1, 1, 128, 64, kSquare, kSquare, DETurnTile1Words, 64>(
+        lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 }
+#endif

@@ -2,6 +2,7 @@
 // adjacent source pixels and is written whole.
 #include "pixels/rotate.h"
 #include "pixels/rotate_impl.h"
+#include "pixels/rotate_tiles.h"
 
 namespace {
 
@@ -33,20 +34,6 @@ void DETurnTile4Words(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, s
     }
 }
 
-#if DE_ROTATE_SSE2
-void DETurnTile4Vectors(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
-{
-    const __m128i kHigh = _mm_set1_epi8(static_cast<char>(0xF0)), kLow = _mm_set1_epi8(0x0F);
-    __m128i even[8], odd[8];
-    for (int m = 0; m < 8; m++) {
-        __m128i a = DELoadVector(lpIn + 2 * m * nInStride), b = DELoadVector(lpIn + (2 * m + 1) * nInStride);
-        even[m] = _mm_or_si128(_mm_and_si128(a, kHigh), _mm_and_si128(_mm_srli_epi16(b, 4), kLow));
-        odd[m] = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(a, 4), kHigh), _mm_and_si128(b, kLow));
-    }
-    DEStoreTurnedVectors(even, lpOut, 2 * nOutStep);
-    DEStoreTurnedVectors(odd, lpOut + nOutStep, 2 * nOutStep);
-}
-#endif
 
 }  // namespace
 
@@ -69,18 +56,16 @@ void DETurnPlain4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, 
 
 void DERotate4Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    DETurnTiled<DETurnTile4Words, DETurnPlain4, 4, 32, 16, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+    DETurnTiled<DETurnTile4Words, DETurnPlain4, 4, 32, 16, kSquare, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                     wDstStride);
 }
 
-void DERotate4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+#if DE_KERNELS_SSE2
+// Tiles take whole source bytes and row pairs: an odd last column or row goes
+// through the plain walk with the other edges.
+void DERotate4Sse2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-#if DE_ROTATE_SSE2
-    // Tiles take whole source bytes and row pairs: an odd last column or
-    // row goes through the plain walk with the other edges.
-    DETurnTiled<DETurnTile4Vectors, DETurnPlain4, 4, 32, 16, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+    DETurnTiled<DETurnTile4Vectors, DETurnPlain4, 4, 32, 16, kSquare, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                       wDstStride);
-#else
-    DERotate4Portable(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
-#endif
 }
+#endif

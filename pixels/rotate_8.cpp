@@ -1,10 +1,14 @@
 // The 8-bit quarter turn: squares of 8 x 16 tiles (rotate_impl.h).
 #include "pixels/rotate.h"
 #include "pixels/rotate_impl.h"
+#include "pixels/rotate_tiles.h"
 
 namespace {
 
 const DWORD kSquare = 64;  // 4 KB of lines each way
+// A chunk's strips: 256 columns (16 KB of a 64-row chunk's destination),
+// which turned in a third less time than one square's width.
+const DWORD kStrip = 256;
 
 // Eight source rows of 16 pixels become 16 destination rows of 8.
 void DETurnTile8Words(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
@@ -17,16 +21,6 @@ void DETurnTile8Words(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, s
     }
 }
 
-#if DE_ROTATE_SSE2
-// Eight source rows of 16 pixels become 16 destination rows of 8.
-void DETurnTile8Vectors(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
-{
-    __m128i r[8];
-    for (int j = 0; j < 8; j++)
-        r[j] = DELoadVector(lpIn + j * nInStride);
-    DEStoreTurnedVectors(r, lpOut, nOutStep);
-}
-#endif
 
 }  // namespace
 
@@ -41,16 +35,14 @@ void DETurnPlain8(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, 
 
 void DERotate8Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    DETurnTiled<DETurnTile8Words, DETurnPlain8, 8, 16, 8, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+    DETurnTiled<DETurnTile8Words, DETurnPlain8, 8, 16, 8, kSquare, kStrip>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                    wDstStride);
 }
 
-void DERotate8(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+#if DE_KERNELS_SSE2
+void DERotate8Sse2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-#if DE_ROTATE_SSE2
-    DETurnTiled<DETurnTile8Vectors, DETurnPlain8, 8, 16, 8, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+    DETurnTiled<DETurnTile8Vectors, DETurnPlain8, 8, 16, 8, kSquare, kStrip>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                      wDstStride);
-#else
-    DERotate8Portable(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
-#endif
 }
+#endif

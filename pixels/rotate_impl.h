@@ -6,7 +6,18 @@
 // plain walks below, which take a rectangle of source pixels.
 #pragma once
 
-#include "platform/platform.h"
+#include "pixels/kernels.h"
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+#elif DE_KERNELS_SSE2
+#include <emmintrin.h>
+#endif
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 // True when the block is not empty and each stride holds its row's pixels.
 bool DEStridesHold(WORD wWidth, WORD wHeight, WORD wDepth, WORD wSrcStride, WORD wDstStride);
@@ -24,32 +35,36 @@ void DETurnPlain4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, 
 void DETurnPlain8(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, WORD wDstStride, DESpan span);
 void DETurnPlain24(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, WORD wDstStride, DESpan span);
 
-// ---- Byte transposes ---------------------------------------------------------
-//
-// The tiles of the 8- and 4-bit kernels (and the 1-bit kernel's SSE2 tile)
-// rest on one step: byte i of input row j becomes byte j of output row i,
-// and output row i is stored at lpOut + i * nOutStep (the step is negative
-// when a later source column is an earlier destination row). With SSE2
-// (every x86-64 build, and 32-bit builds that enable it) 8 rows of 16 bytes
-// are transposed in three rounds of unpacks; the portable path transposes 8
-// rows of 8 bytes on 64-bit words with masks and shifts.
-
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#define DE_ROTATE_SSE2 1
-#include <emmintrin.h>
-#else
-#define DE_ROTATE_SSE2 0
-#endif
-
-#include <bit>
-#include <cstddef>
-#include <cstring>
-
 // Words are read and written with memcpy; the shifts below take byte 0 of
 // memory as the low byte, as on every target of the engine.
 static_assert(std::endian::native == std::endian::little, "the kernels' word layout is little-endian");
 
 typedef unsigned long long DEWord;
+
+// Exchanges the bits of a selected by m << s with those of b selected by m.
+#define DE_SWAP_BITS(a, b, s, m)                    \
+    do {                                            \
+        DEWord t_ = (((a) >> (s)) ^ (b)) & (m);     \
+        (b) ^= t_;                                  \
+        (a) ^= t_ << (s);                           \
+    } while (0)
+
+// Asks for a line ahead of its use: into the second-level cache, which
+// holds lines a multiple of 4 KB apart that the first level's sets cannot;
+// a line to be written, into the first.
+#if defined(__GNUC__)
+#define DE_PREFETCH(p) __builtin_prefetch((p), 0, 2)
+#define DE_PREFETCH_WRITE(p) __builtin_prefetch((p), 1, 3)
+#else
+#define DE_PREFETCH(p) ((void)0)
+#define DE_PREFETCH_WRITE(p) ((void)0)
+#endif
+
+// Everything below has internal linkage. The AVX2 files include this header
+// too, compiled for that extension; an inline function or template merged
+// with theirs across files could otherwise run AVX2 instructions on a
+// processor without them.
+namespace {
 
 inline DEWord DELoadWord(const BYTE* p)
 {
@@ -63,13 +78,14 @@ inline void DEStoreWord(BYTE* p, DEWord q)
     std::memcpy(p, &q, sizeof q);
 }
 
-// Exchanges the bits of a selected by m << s with those of b selected by m.
-#define DE_SWAP_BITS(a, b, s, m)                    \
-    do {                                            \
-        DEWord t_ = (((a) >> (s)) ^ (b)) & (m);     \
-        (b) ^= t_;                                  \
-        (a) ^= t_ << (s);                           \
-    } while (0)
+// ---- Byte transposes ---------------------------------------------------------
+//
+// The tiles of the 8- and 4-bit kernels (and the 1-bit kernel's SSE2 tile)
+// rest on one step: byte i of input row j becomes byte j of output row i,
+// and output row i is stored at lpOut + i * nOutStep (the step is negative
+// when a later source column is an earlier destination row). With SSE2
+// 8 rows of 16 bytes are transposed in three rounds of unpacks; the portable
+// path transposes 8 rows of 8 bytes on 64-bit words with masks and shifts.
 
 // The 8 x 8 byte transpose on little-endian words: r[j] holds input row j
 // with its byte i in bits 8i to 8i + 7; afterwards r[i] holds output row i.
@@ -97,7 +113,7 @@ inline void DEStoreTurnedWords(DEWord r[8], BYTE* lpOut, std::ptrdiff_t nOutStep
         DEStoreWord(lpOut + i * nOutStep, r[i]);
 }
 
-#if DE_ROTATE_SSE2
+#if DE_KERNELS_SSE2
 // The 8 x 16 byte transpose in place: r[0..7] input rows; afterwards r[m]
 // holds output rows 2m (low half) and 2m + 1 (high half).
 inline void DETransposeVectors(__m128i r[8])
@@ -123,14 +139,19 @@ inline void DETransposeVectors(__m128i r[8])
     r[7] = _mm_unpackhi_epi32(c3, c7);
 }
 
+// The two 8-byte halves of a vector, to two places.
+inline void DEStoreHalves(BYTE* lpLow, BYTE* lpHigh, __m128i v)
+{
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(lpLow), v);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(lpHigh), _mm_castsi128_ps(v));
+}
+
 // The same transpose, stored as 16 rows of 8 bytes.
 inline void DEStoreTurnedVectors(__m128i r[8], BYTE* lpOut, std::ptrdiff_t nOutStep)
 {
     DETransposeVectors(r);
-    for (int m = 0; m < 8; m++) {
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(lpOut + 2 * m * nOutStep), r[m]);
-        _mm_storeh_pi(reinterpret_cast<__m64*>(lpOut + (2 * m + 1) * nOutStep), _mm_castsi128_ps(r[m]));
-    }
+    for (int m = 0; m < 8; m++)
+        DEStoreHalves(lpOut + 2 * m * nOutStep, lpOut + (2 * m + 1) * nOutStep, r[m]);
 }
 
 inline __m128i DELoadVector(const BYTE* p)
@@ -148,33 +169,69 @@ inline void DESwapLanes(__m128i& a, __m128i& b, __m128i m)
 }
 #endif
 
-// The kernels' portable paths, whatever the build chooses, so that tests
-// can hold them to the same reference.
-void DERotate1Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride);
-void DERotate4Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride);
-void DERotate8Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride);
-void DERotate24Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride);
+#if defined(__AVX2__)
+// The AVX2 files' tiles: two of the SSE2 tiles side by side, one in each
+// 16-byte half of a vector (AVX2 unpacks work within the halves).
+
+// The 8 x 16 byte transpose of each half (DETransposeVectors): r[0..7]
+// input rows of 32 bytes; afterwards o[m] holds output rows 2m and 2m + 1
+// (bytes 2m and 2m + 1 of each input row) in its low half and 16 + 2m and
+// 17 + 2m in its high half.
+inline void DETransposeWide(const __m256i r[8], __m256i o[8])
+{
+    __m256i b0 = _mm256_unpacklo_epi8(r[0], r[1]), b1 = _mm256_unpackhi_epi8(r[0], r[1]);
+    __m256i b2 = _mm256_unpacklo_epi8(r[2], r[3]), b3 = _mm256_unpackhi_epi8(r[2], r[3]);
+    __m256i b4 = _mm256_unpacklo_epi8(r[4], r[5]), b5 = _mm256_unpackhi_epi8(r[4], r[5]);
+    __m256i b6 = _mm256_unpacklo_epi8(r[6], r[7]), b7 = _mm256_unpackhi_epi8(r[6], r[7]);
+    __m256i c0 = _mm256_unpacklo_epi16(b0, b2), c1 = _mm256_unpackhi_epi16(b0, b2);
+    __m256i c2 = _mm256_unpacklo_epi16(b1, b3), c3 = _mm256_unpackhi_epi16(b1, b3);
+    __m256i c4 = _mm256_unpacklo_epi16(b4, b6), c5 = _mm256_unpackhi_epi16(b4, b6);
+    __m256i c6 = _mm256_unpacklo_epi16(b5, b7), c7 = _mm256_unpackhi_epi16(b5, b7);
+    o[0] = _mm256_unpacklo_epi32(c0, c4);
+    o[1] = _mm256_unpackhi_epi32(c0, c4);
+    o[2] = _mm256_unpacklo_epi32(c1, c5);
+    o[3] = _mm256_unpackhi_epi32(c1, c5);
+    o[4] = _mm256_unpacklo_epi32(c2, c6);
+    o[5] = _mm256_unpackhi_epi32(c2, c6);
+    o[6] = _mm256_unpacklo_epi32(c3, c7);
+    o[7] = _mm256_unpackhi_epi32(c3, c7);
+}
+
+// The same transpose, output row i stored at lpOut + i * nOutStep.
+inline void DEStoreTurnedWide(const __m256i r[8], BYTE* lpOut, std::ptrdiff_t nOutStep)
+{
+    __m256i o[8];
+    DETransposeWide(r, o);
+    for (int m = 0; m < 8; m++) {
+        DEStoreHalves(lpOut + 2 * m * nOutStep, lpOut + (2 * m + 1) * nOutStep, _mm256_castsi256_si128(o[m]));
+        DEStoreHalves(lpOut + (16 + 2 * m) * nOutStep, lpOut + (17 + 2 * m) * nOutStep,
+                      _mm256_extracti128_si256(o[m], 1));
+    }
+}
+
+inline __m256i DELoadWide(const BYTE* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// DE_SWAP_BITS in all four 64-bit lanes.
+template <int S>
+inline void DESwapWide(__m256i& a, __m256i& b, __m256i m)
+{
+    __m256i t = _mm256_and_si256(_mm256_xor_si256(_mm256_srli_epi64(a, S), b), m);
+    b = _mm256_xor_si256(b, t);
+    a = _mm256_xor_si256(a, _mm256_slli_epi64(t, S));
+}
+#endif
 
 // ---- Squares -----------------------------------------------------------------
 //
 // Walking a source row and stepping the destination a whole stride per pixel
 // touches a new cache line, and often a new page, for every pixel. The fast
-// paths instead turn squares of Square x Square pixels, Rows source rows at a
-// time: a square's destination lines stay in cache while they fill, and each
-// group of source lines is used up before the next is read. Squares go in
-// groups of about a thousand pixels a side, so that the pages of a group's
-// rows stay in the TLB.
-//
-// Long destination rows would put a square's destination lines in a few
-// cache sets (their addresses differ by the stride); such squares are
-// turned into a contiguous buffer on the stack and copied out a line at a
-// time.
-
-#if defined(__GNUC__)
-#define DE_PREFETCH(p) __builtin_prefetch(p)
-#else
-#define DE_PREFETCH(p) ((void)0)
-#endif
+// paths instead turn squares of Square x Square pixels, a few source rows
+// at a time (a tile): a square's destination lines stay in cache while they
+// fill, and each group of source lines is used up before the next is read.
+// How the squares are walked depends on the destination's rows (below).
 
 // Turns Rows source rows by Columns pixels from lpIn into lpOut, where the
 // first source column lands and each later one lands nOutStep bytes on.
@@ -197,78 +254,188 @@ void DETurnTiles(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::p
                  lpOut + std::ptrdiff_t(x) * nOutStep + y * Bits / 8, nOutStep);
 }
 
-// The squares of the tiled part of a block (columns and rows of span, in
-// whole units of the square's turn); Bits per pixel.
-template <DESquareTurn Turn, DWORD Bits, DWORD Square>
-void DETurnSquares(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, WORD wDstStride, DESpan span)
-{
-    const DWORD kGroup = 1024 / Square * Square;
-    const DWORD kLine = Square * Bits / 8;  // bytes of a square's row, either way
-    const std::ptrdiff_t nDstStep = -static_cast<std::ptrdiff_t>(wDstStride);
-    // Rows a chunk turns into (a band's height long) are short enough to
-    // write in place; staging pays from a few square rows' length on.
-    const bool bStage = wDstStride > 4 * kLine;
-    // Written in place, a square may be widened: the more columns share each
-    // band of source lines, the fewer times those lines are fetched, as long
-    // as the destination lines they fill (16 KB) stay in cache.
-    DWORD dwStep = Square;
-    while (!bStage && 2 * dwStep <= kGroup && 2 * dwStep * wDstStride <= 16384u)
-        dwStep *= 2;
-    alignas(16) BYTE abSquare[Square * kLine];
-    BYTE* lpStageFirst = abSquare + (Square - 1) * kLine;
-    for (DWORD gy = span.y0; gy < span.y1; gy += kGroup)
-        for (DWORD gx = span.x0; gx < span.x1; gx += kGroup)
-            for (DWORD bx = gx; bx < span.x1 && bx < gx + kGroup; bx += dwStep) {
-                DWORD dwColumns = bx + dwStep < span.x1 ? dwStep : span.x1 - bx;
-                for (DWORD by = gy; by < span.y1 && by < gy + kGroup; by += Square) {
-                    DWORD dwRows = by + Square < span.y1 ? Square : span.y1 - by;
-                    const BYTE* lpIn = lpSrc + by * wSrcStride + bx * Bits / 8;
-                    BYTE* lpOut = lpDst + (wWidth - 1 - bx) * wDstStride + by * Bits / 8;
-                    // Large blocks: the next square to the right is asked
-                    // for ahead of time; its rows are pages apart, which
-                    // the hardware does not foresee.
-                    DWORD dwNext = bx + 2 * dwStep < span.x1 ? dwStep : span.x1 - (bx + dwStep);
-                    if (bStage && bx + dwStep < span.x1)
-                        for (DWORD y = 0; y < dwRows; y++)
-                            for (DWORD k = 0; k < dwNext * Bits / 8; k += 64)
-                                DE_PREFETCH(lpIn + std::ptrdiff_t(y) * wSrcStride + dwStep * Bits / 8 + k);
-                    if (!bStage) {
-                        Turn(lpIn, wSrcStride, lpOut, nDstStep, dwColumns, dwRows, by + dwRows == span.y1);
-                        continue;
-                    }
-                    Turn(lpIn, wSrcStride, lpStageFirst, -static_cast<std::ptrdiff_t>(kLine), dwColumns, dwRows, true);
-                    for (DWORD i = 0; i < dwColumns; i++) {
-                        BYTE* lpLine = lpOut + std::ptrdiff_t(i) * nDstStep;
-                        if (dwRows == Square)
-                            std::memcpy(lpLine, lpStageFirst - i * kLine, kLine);  // fixed size: inlined
-                        else
-                            std::memcpy(lpLine, lpStageFirst - i * kLine, dwRows * Bits / 8);
-                    }
-                }
-            }
-}
-
-// A whole block: its tiled part (columns below dwTiledWidth, rows below
-// dwTiledHeight) in squares, the rest through the plain walk.
+// A whole block's plain walk over a rectangle (DETurnPlain1 and the others).
 typedef void (*DEPlainTurn)(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, WORD wDstStride,
                             DESpan span);
 
+// Asks for cb bytes of each of dwRows rows, nStride apart, ahead of their use.
+template <bool Write>
+inline void DEPrefetchRows(const BYTE* p, DWORD dwRows, std::ptrdiff_t nStride, DWORD cb)
+{
+    for (DWORD y = 0; y < dwRows; y++, p += nStride)
+        for (DWORD k = 0; k < cb; k += 64) {
+            if (Write)
+                DE_PREFETCH_WRITE(p + k);
+            else
+                DE_PREFETCH(p + k);
+        }
+}
+
+// Short destination rows (a chunk of 64 scan lines turns into rows of 64
+// bytes at 8 bits): the destination is nearly contiguous and is written in
+// place, a strip of source columns at a time over all the span's rows, and
+// the rows below the span (too few for a tile) through the plain walk while
+// the strip's destination lines are still in cache. The strip's source
+// lines lie a stride apart, in rows the hardware's prefetcher does not
+// follow together, and its destination lines run backwards; both are asked
+// for a strip ahead while one turns. Strip columns a strip (a multiple of
+// Square): how wide pays depends on the depth's tiles (docs/kernels.md).
+template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DWORD Square, DWORD Strip>
+void DETurnStrips(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
+                  DESpan span)
+{
+    const std::ptrdiff_t nDstStep = -static_cast<std::ptrdiff_t>(wDstStride);
+    const DWORD cbRows = (wHeight - span.y0) * Bits / 8;  // bytes of a destination row the strip fills
+    for (DWORD bx = span.x0; bx < span.x1; bx += Strip) {
+        const DWORD dwColumns = bx + Strip < span.x1 ? Strip : span.x1 - bx;
+        const DWORD nx = bx + Strip;
+        if (nx < span.x1) {
+            const DWORD dwNext = span.x1 - nx < Strip ? span.x1 - nx : Strip;
+            DEPrefetchRows<false>(lpSrc + span.y0 * wSrcStride + nx * Bits / 8, wHeight - span.y0, wSrcStride,
+                                  dwNext * Bits / 8);
+            DEPrefetchRows<true>(lpDst + (wWidth - nx - dwNext) * wDstStride + span.y0 * Bits / 8, dwNext, wDstStride,
+                                 cbRows);
+        }
+        for (DWORD by = span.y0; by < span.y1; by += Square) {
+            const DWORD dwRows = by + Square < span.y1 ? Square : span.y1 - by;
+            Turn(lpSrc + by * wSrcStride + bx * Bits / 8, wSrcStride,
+                 lpDst + (wWidth - 1 - bx) * wDstStride + by * Bits / 8, nDstStep, dwColumns, dwRows,
+                 by + dwRows == span.y1);
+        }
+        if (span.y1 < wHeight)
+            Plain(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{bx, bx + dwColumns, span.y1, wHeight});
+    }
+}
+
+// Destination lines of this many bytes or more are written past the caches:
+// a block that size leaves them anyway, and a store that does not first
+// fetch its line saves a third of the traffic.
+const DWORD kStreamBytes = 4u << 20;
+
+// One destination line of a staged square.
+inline void DECopyLine(BYTE* lpLine, const BYTE* lpFrom, DWORD cb, bool bStream)
+{
+#if DE_KERNELS_SSE2
+    if (bStream) {
+        for (DWORD k = 0; k < cb; k += 16)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(lpLine + k),
+                             _mm_load_si128(reinterpret_cast<const __m128i*>(lpFrom + k)));
+        return;
+    }
+#endif
+    std::memcpy(lpLine, lpFrom, cb);
+}
+
+// Long destination rows: a square's destination lines lie a stride apart,
+// and with strides near a multiple of 4 KB they would fall into the same few
+// sets of the first-level cache. Each square is turned into a contiguous
+// buffer on the stack and copied out a line at a time. The squares are
+// walked in bands of source rows, left to right, so that the source is read
+// in rows (the square after next is asked for ahead); each destination row
+// gets one line per band. The rows below the span join the last band
+// through the plain walk, into the buffer, so that no destination line is
+// fetched twice. Lines of a large destination go past the caches.
 template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DWORD Square>
+void DETurnBands(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
+                 DESpan span)
+{
+    const DWORD kLine = Square * Bits / 8;  // bytes of a square's row, either way
+    const std::ptrdiff_t nDstStep = -static_cast<std::ptrdiff_t>(wDstStride);
+    alignas(16) BYTE abSquare[Square * kLine];
+    BYTE* lpStageFirst = abSquare + (Square - 1) * kLine;
+    // Whole lines of 16 bytes, on 16-byte boundaries in every row.
+    const bool bStream = DE_KERNELS_SSE2 && DWORD(wWidth) * wDstStride >= kStreamBytes && kLine % 16 == 0 &&
+                         ((reinterpret_cast<std::uintptr_t>(lpDst) | wDstStride) & 15) == 0;
+    // Rows a multiple of 64 bytes apart: a first band just long enough to end
+    // on a cache line's boundary puts every later band's lines on whole
+    // lines, which the streaming stores then write without partial lines.
+    DWORD dwBand = Square;
+    if (bStream && kLine % 64 == 0 && wDstStride % 64 == 0) {
+        const DWORD cbPhase = (64 - (reinterpret_cast<std::uintptr_t>(lpDst) + span.y0 * Bits / 8) % 64) % 64;
+        if (cbPhase != 0)
+            dwBand = cbPhase * 8 / Bits;  // whole tiles: the lines start 16 bytes apart at least
+    }
+    for (DWORD by = span.y0; by < wHeight; by += dwBand, dwBand = Square) {
+        const DWORD dwRows = by >= span.y1 ? 0 : by + dwBand < span.y1 ? dwBand : span.y1 - by;
+        // The band's last row: the rows below the span ride with the band that ends it.
+        const DWORD dwEnd = by + dwRows < span.y1 ? by + dwRows : (by + dwBand < wHeight ? by + dwBand : wHeight);
+        const DWORD cbLine = ((dwEnd - by) * Bits + 7) / 8;
+        for (DWORD bx = span.x0; bx < span.x1; bx += Square) {
+            const DWORD dwColumns = bx + Square < span.x1 ? Square : span.x1 - bx;
+            const BYTE* lpIn = lpSrc + by * wSrcStride + bx * Bits / 8;
+            BYTE* lpOut = lpDst + (wWidth - 1 - bx) * wDstStride + by * Bits / 8;
+            if (bx + 2 * Square < span.x1) {
+                const DWORD dwAhead = span.x1 - bx - 2 * Square < Square ? span.x1 - bx - 2 * Square : Square;
+                DEPrefetchRows<false>(lpIn + 2 * kLine, dwEnd - by, wSrcStride, dwAhead * Bits / 8);
+            }
+            if (dwRows)
+                Turn(lpIn, wSrcStride, lpStageFirst, -static_cast<std::ptrdiff_t>(kLine), dwColumns, dwRows, true);
+            // The plain walk writes column x of row y (counted from the
+            // square's corner) at (width - 1 - x) lines and y bytes on: with
+            // a width of Square, into the buffer.
+            if (by + dwRows < dwEnd)
+                Plain(lpIn, abSquare, static_cast<WORD>(Square), wSrcStride, static_cast<WORD>(kLine),
+                      DESpan{0, dwColumns, dwRows, dwEnd - by});
+            for (DWORD i = 0; i < dwColumns; i++) {
+                BYTE* lpLine = lpOut + std::ptrdiff_t(i) * nDstStep;
+                if (cbLine == kLine)
+                    DECopyLine(lpLine, lpStageFirst - i * kLine, kLine, bStream);  // fixed size: inlined
+                else
+                    DECopyLine(lpLine, lpStageFirst - i * kLine, cbLine, bStream && cbLine % 16 == 0);
+            }
+        }
+    }
+#if DE_KERNELS_SSE2
+    if (bStream)
+        _mm_sfence();
+#endif
+}
+
+// The squares of the tiled part of a block (columns and rows of span, in
+// whole units of the square's turn) and the rows below it; Bits per pixel.
+// Rows a chunk turns into (a band's height long) are short enough to write
+// in place; staging pays from a few square rows' length on.
+template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DWORD Square, DWORD Strip>
+void DETurnSquares(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
+                   DESpan span)
+{
+    if (span.x0 >= span.x1)
+        return;
+    if (wDstStride > 4 * Square * Bits / 8)
+        DETurnBands<Turn, Plain, Bits, Square>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, span);
+    else
+        DETurnStrips<Turn, Plain, Bits, Square, Strip>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, span);
+}
+
+// A whole block: columns below dwTiledWidth in squares (their rows below
+// dwTiledHeight in tiles), the columns right of them through the plain walk.
+template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DWORD Square, DWORD Strip = Square>
 void DETurnBlock(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
                  DWORD dwTiledWidth, DWORD dwTiledHeight)
 {
-    DETurnSquares<Turn, Bits, Square>(lpSrc, lpDst, wWidth, wSrcStride, wDstStride,
-                                      DESpan{0, dwTiledWidth, 0, dwTiledHeight});
+    DETurnSquares<Turn, Plain, Bits, Square, Strip>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride,
+                                             DESpan{0, dwTiledWidth, 0, dwTiledHeight});
     Plain(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiledWidth, wWidth, 0, wHeight});
-    Plain(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{0, dwTiledWidth, dwTiledHeight, wHeight});
 }
 
-// A whole kernel in tiles of Columns x Rows pixels; a block its strides do
-// not hold is left alone.
-template <DETileTurn Tile, DEPlainTurn Plain, DWORD Bits, DWORD Columns, DWORD Rows, DWORD Square>
+// A whole kernel in tiles of Columns x Rows pixels, and the columns right of
+// them in tiles of NarrowColumns x Rows where a second tile is given (a wide
+// vector tile leaves many); squares of Square pixels, strips of Strip
+// columns. A block its strides do not hold is left alone.
+template <DETileTurn Tile, DEPlainTurn Plain, DWORD Bits, DWORD Columns, DWORD Rows, DWORD Square, DWORD Strip,
+          DETileTurn Narrow = Tile, DWORD NarrowColumns = Columns>
 void DETurnTiled(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    if (DEStridesHold(wWidth, wHeight, Bits, wSrcStride, wDstStride))
-        DETurnBlock<DETurnTiles<Tile, Bits, Columns, Rows>, Plain, Bits, Square>(
-            lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, wWidth / Columns * Columns, wHeight / Rows * Rows);
+    if (!DEStridesHold(wWidth, wHeight, Bits, wSrcStride, wDstStride))
+        return;
+    const DWORD dwWide = wWidth / Columns * Columns;
+    const DWORD dwTiledHeight = wHeight / Rows * Rows;
+    DETurnSquares<DETurnTiles<Tile, Bits, Columns, Rows>, Plain, Bits, Square, Strip>(
+        lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, DESpan{0, dwWide, 0, dwTiledHeight});
+    const DWORD dwNarrow = dwWide + (wWidth - dwWide) / NarrowColumns * NarrowColumns;
+    DETurnSquares<DETurnTiles<Narrow, Bits, NarrowColumns, Rows>, Plain, Bits, Square, Strip>(
+        lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, DESpan{dwWide, dwNarrow, 0, dwTiledHeight});
+    Plain(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwNarrow, wWidth, 0, wHeight});
 }
+
+}  // namespace

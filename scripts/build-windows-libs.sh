@@ -3,7 +3,7 @@
 # i686 mingw-w64), built from Debian bookworm's source packages with their
 # patches. Prints the prefix they are installed in.
 #
-# The build is cached by package version in $TESSERA_MINGW_LIBS (default
+# The build is cached by package version in $TESSERA_MINGW_CACHE (default
 # ~/.cache/tessera/mingw-i686-libs): a second run with the same versions only
 # prints the prefix. On a machine without deb-src entries it adds bookworm's
 # source lists to apt first.
@@ -11,7 +11,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh" windows windows-libs >&2
 
-cache=${TESSERA_MINGW_LIBS:-${XDG_CACHE_HOME:-$HOME/.cache}/tessera/mingw-i686-libs}
+cache=${TESSERA_MINGW_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tessera/mingw-i686-libs}
 packages=(zlib libpng1.6 libjpeg-turbo)
 # The stamp names what the prefix was built from (bump the last word when
 # the build itself changes).

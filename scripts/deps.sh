@@ -3,8 +3,11 @@
 # command line being the groups wanted: "build" (compiler, CMake, libraries
 # of the tools and tests), "windows" (the i686 mingw-w64 cross compiler),
 # "windows-libs" (what building the Windows libraries from Debian's sources
-# needs), "wine" (Wine with its 32-bit part, Xvfb; adds the i386 architecture),
-# "fuzz" (clang with libFuzzer and the sanitizers' runtime, and the symbolizer).
+# needs), "wine" (Wine with its 32-bit part, Xvfb, Pillow, and clang, lld
+# and llvm for a host linked the Microsoft way; adds the i386 architecture),
+# "screenshot" (what scripts/wine-screenshot.sh drives the window with),
+# "fuzz" (clang with libFuzzer and the sanitizers' runtime, and the symbolizer),
+# "files" (Pillow and ImageMagick, which make and check real files).
 # Installs only what is missing; needs root (or sudo) when anything is.
 set -euo pipefail
 
@@ -12,8 +15,10 @@ declare -A PACKAGE_GROUPS=(
   [build]="g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libjpeg62-turbo-dev libcli11-dev libsdl2-dev python3"
   [windows]="g++-mingw-w64-i686 mingw-w64-i686-dev"
   [windows-libs]="dpkg-dev make cmake ninja-build"
-  [wine]="wine wine32:i386 xvfb xauth imagemagick python3 python3-pil"
+  [wine]="wine wine32:i386 xvfb xauth imagemagick python3 python3-pil clang lld llvm"
+  [screenshot]="xdotool imagemagick"
   [fuzz]="clang-14 libclang-rt-14-dev llvm-14"
+  [files]="python3-pil imagemagick"
 )
 
 wanted=()

@@ -28,5 +28,25 @@ for program in "$top"/build-win/win_*_tests.exe; do
   echo "$(basename "$program"): $n passed, $f failed"
   passed=$((passed + n)) failed=$((failed + f))
 done
+# tessera.lib through a linker of the Microsoft kind: the host's exit code
+# is the record size, 664, which a Wine exit status shows modulo 256.
+msvc="$tmp/msvc"
+mkdir -p "$msvc"
+printf 'LIBRARY kernel32.dll\nEXPORTS\n    ExitProcess@4\n' >"$msvc/kernel32.def"
+llvm-dlltool -m i386 -k -d "$msvc/kernel32.def" -l "$msvc/kernel32.lib"
+clang --target=i686-pc-windows-msvc -c "$top/tests/wine/msvc_host.c" -o "$msvc/host.obj"
+lld-link /nologo /entry:start@0 /subsystem:console /nodefaultlib "$msvc/host.obj" "$top/build-win/sdk/tessera.lib" \
+  "$msvc/kernel32.lib" /out:"$msvc/host.exe"
+cp "$top/build-win/tessera.dll" "$top/build-win/korvalix.dll" "$msvc/"
+code=0
+wine "$msvc/host.exe" || code=$?
+if [[ $code -eq $((664 % 256)) ]]; then
+  echo "tessera.lib: a host linked with lld-link gets 664 from DEProc: 1 passed, 0 failed"
+  passed=$((passed + 1))
+else
+  echo "tessera.lib: a host linked with lld-link exited with $code, not $((664 % 256)): 0 passed, 1 failed"
+  failed=$((failed + 1))
+fi
+
 echo "wine: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]

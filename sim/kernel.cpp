@@ -4,7 +4,9 @@
 // count, so code that uses a handle as an address is caught. Each block is a
 // heap allocation of exactly the requested size, so the sanitizers see any
 // access past its end; the address stays put for the block's life.
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -21,7 +23,7 @@ constexpr SIZE_T kLargestBlock = 0x7FFF0000;
 
 struct Block : Object {
     Block(Kind k, SIZE_T n, bool moveable) : Object(k), size(n), discarded(moveable && n == 0) {}
-    ~Block() override { ::operator delete(data, kAlign); }
+    ~Block() override { std::free(data); }
     std::int64_t Bytes() const override { return static_cast<std::int64_t>(size); }
 
     std::byte* data = nullptr;
@@ -57,12 +59,15 @@ std::uint32_t Allocate(const Family& f, UINT flags, SIZE_T bytes) {
     }
     // GMEM_MOVEABLE and LMEM_MOVEABLE share the value 2.
     auto block = std::make_unique<Block>(f.kind, bytes, (flags & GMEM_MOVEABLE) != 0);
-    block->data = static_cast<std::byte*>(::operator new(bytes, kAlign, std::nothrow));
+    // calloc: memory the system hands over zeroed is not zeroed again, as
+    // with Win32's own zero-filled blocks (a large image's chunks).
+    static_assert(alignof(std::max_align_t) >= static_cast<std::size_t>(kAlign));
+    block->data = static_cast<std::byte*>(std::calloc(bytes ? bytes : 1, 1));
     if (!block->data) {
         SetError(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
     }
-    std::memset(block->data, (flags & GMEM_ZEROINIT) ? 0 : kGarbage, bytes);
+    if (!(flags & GMEM_ZEROINIT)) std::memset(block->data, kGarbage, bytes);
     return Register(std::move(block));
 }
 

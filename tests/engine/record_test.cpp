@@ -38,7 +38,7 @@ const FieldRow kEngineFields[] = {
     FIELD(lpDisplayBmih), FIELD(hTileTable),    FIELD(lpTiles),        FIELD(wDevColors),    FIELD(ptSavedOrg),
     FIELD(wScale),        FIELD(wDisplayWidth), FIELD(wDisplayHeight), FIELD(nScrollX),      FIELD(nScrollY),
     FIELD(nClientHeight), FIELD(nVScrollMax),   FIELD(nClientWidth),   FIELD(nHScrollMax),   FIELD(dwFlags),
-    FIELD(wRotation),     FIELD(hLogPalette),
+    FIELD(wRotation),     FIELD(hLogPalette),   FIELD(awHeldTiles),    FIELD(wHeldTiles),
 };
 
 // Width and signedness each field must have, whatever the build: 16-bit
@@ -57,7 +57,7 @@ const WidthRow kWidths[] = {
     {"wDevColors", 2, false},    {"ptSavedOrg", 8, false},    {"wScale", 2, false},        {"wDisplayWidth", 2, false},
     {"wDisplayHeight", 2, false}, {"nScrollX", 2, true},      {"nScrollY", 2, true},       {"nClientHeight", 2, true},
     {"nVScrollMax", 2, true},    {"nClientWidth", 2, true},   {"nHScrollMax", 2, true},    {"dwFlags", 4, false},
-    {"wRotation", 2, false},     {"hLogPalette", 4, false},
+    {"wRotation", 2, false},     {"hLogPalette", 4, false},   {"awHeldTiles", 16, false},  {"wHeldTiles", 2, false},
 };
 
 TEST(RecordLayout, HostPartKeepsItsOffsets) {

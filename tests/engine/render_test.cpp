@@ -7,6 +7,7 @@
 
 #include "display/render.h"
 #include "tests/support/fixture.h"
+#include "tests/support/reference_show.h"
 
 namespace {
 
@@ -70,21 +71,9 @@ struct OutputDc {
 
 class RenderTest : public EngineTest {
 protected:
-    // The host's side of a render: ask for the extent (opening the record for
-    // rendering alone when asked), put the band it wants in the rectangle,
-    // have the edges copied, and draw the band into dc.
+    // The host's side of a render (tests/support), keeping the extent it got.
     void Render(host::ViewHost& v, HDC dc, RECT band, bool renderOnly) {
-        request_ = DERenderRequest{};
-        request_.lprcRender = &rect_;
-        request_.bRenderOnly = renderOnly;
-        request_.dwRenderReply = 0xDEAD;
-        v.View().hDC = dc;
-        EXPECT_EQ(v.Engine(DEM_GETRENDEREXTENT, 0, reinterpret_cast<LPARAM>(&request_)), 1);
-        extent_ = rect_;
-        rect_ = band;
-        EXPECT_EQ(v.Engine(DEM_SETRENDERRECT, 0, reinterpret_cast<LPARAM>(&request_)), 0);
-        EXPECT_EQ(v.Engine(DEM_RENDERBAND, 0, reinterpret_cast<LPARAM>(&request_)), 0);
-        EXPECT_EQ(request_.dwRenderReply, 0u);
+        extent_ = testing_support::RenderBand(v, dc, band, renderOnly);
     }
 
     // Nothing of the engine's is left: no memory, GDI object or DC.
@@ -95,9 +84,7 @@ protected:
         }
     }
 
-    RECT rect_{};
     RECT extent_{};
-    DERenderRequest request_{};
 };
 
 // The band loop on a 100 x 60 image, with full-width chunks (100 x 20,
@@ -471,6 +458,19 @@ TEST_F(RenderTest, BadHostDataIsNotRead) {
         sim::Image expected = ExpectedOutput(image, {0, 0, 100, 60}, 1);
         std::fill(expected.rgb.begin() + 20 * 100 * 3, expected.rgb.begin() + 40 * 100 * 3, 0xFF);
         EXPECT_TRUE(SameImage(expected, sim::Snapshot(out.dc)));
+        ExpectNothingHeld();
+    }
+    {
+        // The count says 3, the block holds 2 records: chunk 2 is not read.
+        SCOPED_TRACE("chunk table shorter than its count");
+        host::ViewHost& v = MakeView(image, {20, 0});
+        const testing_support::ShortChunkTable table(v.Section(), 2);
+        OutputDc out(100, 60);
+        sim::ClearTrace();
+
+        Render(v, out.dc, {0, 0, 100, 60}, true);
+
+        EXPECT_EQ(DrawnPieces(), (std::vector<Piece>{{0, 40, 100, 20, 0, 0, 100, 20}, {0, 20, 100, 20, 0, 0, 100, 20}}));
         ExpectNothingHeld();
     }
     {

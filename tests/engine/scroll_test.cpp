@@ -61,6 +61,10 @@ TEST_F(ScrollTest, NewPositionRulesOnBothAxes) {
         {"line down", SB_LINEDOWN, 0, 300, 310},
         {"line down stops at the maximum", SB_LINEDOWN, 0, 595, 600},
         {"line down at the maximum", SB_LINEDOWN, 0, 600, 600},
+        {"line down to the maximum minus 1", SB_LINEDOWN, 0, 589, 599},
+        {"page down to the maximum minus 1", SB_PAGEDOWN, 0, 199, 599},
+        {"line up to 1", SB_LINEUP, 0, 11, 1},
+        {"page up to 1", SB_PAGEUP, 0, 401, 1},
         {"line down from past the maximum", SB_LINEDOWN, 0, 700, 600},
         {"line up", SB_LINEUP, 0, 300, 290},
         {"line up stops at 0", SB_LINEUP, 0, 5, 0},
@@ -136,6 +140,12 @@ TEST_F(ScrollTest, AxisThatFitsHasADisabledControl) {
                                  CallText("ScrollWindow", {H(v.Window()), 0, -50, 0, 0}),
                                  CallText("IsWindowEnabled", {H(v.VertScroll())}),
                              }));
+
+    // The next pass sets the scroll bars up again: the axis fits, so its position is 0.
+    v.Engine(DEM_READAHEAD);
+    LONG pos[2] = {-1, -1};
+    v.Engine(DEM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(pos));
+    EXPECT_EQ(pos[1], 0);
 }
 
 // Scroll steps on an image of 8 tiles repaint at once through UpdateWindow;

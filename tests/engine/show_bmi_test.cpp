@@ -1,6 +1,7 @@
 // The source header, the palette and the display header that open builds:
 // the outcomes by depth and device, the entries, the index header, a colour
 // count above the depth, and every block or palette that cannot be had.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -122,6 +123,23 @@ TEST_F(ShowBmiTest, ColourCountAboveTheDepthIsCutToTheDepth) {
     EXPECT_EQ(GlobalSize(view.hSourceBmi), 40u + 64u);
     EXPECT_EQ(LogPaletteOf(view.hLogPalette).size(), 16u);
     EXPECT_EQ(GlobalSize(view.hDisplayBmi), 40u + 32u);
+}
+
+// A count the depth allows but the host's colour block does not hold (200
+// at 8 bits, a block of 16 entries): the copy stops at the block's end, and
+// the entries it has no colours for stay zero.
+TEST_F(ShowBmiTest, ColourCountBeyondTheHostsBlockIsReadOnlyAsFarAsItGoes) {
+    const host::Image image = RandomImage(20, 10, 8, 8, 16);
+    host::ViewHost& v = MakeView(image);
+    ASSERT_EQ(GlobalSize(host::Info(v.Section()).hColorTable), 16u * sizeof(RGBQUAD));
+    host::Info(v.Section()).wColorCount = 200;
+    v.Open();
+    const DEViewState& view = v.View();
+    const std::vector<BYTE> source = BlockBytes(view.hSourceBmi);
+    ASSERT_EQ(source.size(), 40u + 256u * 4u);
+    EXPECT_EQ(HeaderOf(view.hSourceBmi).biClrUsed, 200u);
+    EXPECT_EQ(std::memcmp(source.data() + 40, image.palette.data(), 16 * sizeof(RGBQUAD)), 0);
+    EXPECT_TRUE(std::all_of(source.begin() + 40 + 16 * 4, source.end(), [](BYTE b) { return b == 0; }));
 }
 
 // Whatever cannot be had, the view stays as usable as it can be and close

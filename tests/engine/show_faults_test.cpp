@@ -5,7 +5,6 @@
 #include <tuple>
 #include <vector>
 
-#include "display/render.h"
 #include "ingest/tiles.h"
 #include "tests/support/fixture.h"
 #include "tests/support/reference_show.h"
@@ -18,6 +17,7 @@ using testing_support::ExpectedPaletteWindow;
 using testing_support::ExpectedWindow;
 using testing_support::NothingLive;
 using testing_support::RandomImage;
+using testing_support::RenderBand;
 using testing_support::Turned;
 
 
@@ -293,16 +293,7 @@ private:
 
     // The host's three render messages; the output shows the stored image.
     void Render(host::ViewHost& v, bool renderOnly) {
-        RECT rc{};
-        DERenderRequest request{};
-        request.lprcRender = &rc;
-        request.bRenderOnly = renderOnly;
-        v.View().hDC = output_;
-        v.Engine(DEM_GETRENDEREXTENT, 0, reinterpret_cast<LPARAM>(&request));
-        rc = RECT{0, 0, image_.width, image_.height};
-        v.Engine(DEM_SETRENDERRECT, 0, reinterpret_cast<LPARAM>(&request));
-        v.Engine(DEM_RENDERBAND, 0, reinterpret_cast<LPARAM>(&request));
-        v.View().hDC = nullptr;
+        RenderBand(v, output_, RECT{0, 0, image_.width, image_.height}, renderOnly);
         ExpectRightOr(ExpectedWindow(image_, image_.width, image_.height, 0, 0, kWhite), sim::Snapshot(output_),
                       kWhite, "output");
     }

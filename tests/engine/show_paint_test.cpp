@@ -120,6 +120,25 @@ TEST_F(ShowPaintTest, PaintFollowsTheOrderOfCalls) {
     EXPECT_EQ(blit[0].args[4], 10);
 }
 
+// A step down by a line exposes a strip 10 rows high at the bottom of the
+// window; the repaint copies only the tiles under it, and only their part
+// inside it. With 10 tiles the strip waits for the paint cycle.
+TEST_F(ShowPaintTest, ScrolledPaintCopiesOnlyTheTilesUnderTheExposedStrip) {
+    const host::Image image = RandomImage(100, 160, 8, 19);
+    host::ViewHost& v = MakeView(image, {16, 0}, host::Readiness::AllAtOnce, {100, 50});
+    v.Open();
+    v.Paint();
+    v.Engine(WM_VSCROLL, SB_LINEDOWN);
+    sim::ClearTrace();
+    v.Paint();
+    // Image rows 50 to 59: the rest of tile 6 (rows 48 to 63 from the top, chunk 6 from the bottom).
+    std::vector<std::vector<std::int64_t>> copies;
+    for (const sim::Call& c : sim::TraceNamed("StretchBlt"))
+        copies.push_back({c.args[1], c.args[2], c.args[3], c.args[4], c.args[6], c.args[7]});
+    EXPECT_EQ(copies, (std::vector<std::vector<std::int64_t>>{{0, 50, 100, 10, 0, 2}}));
+    EXPECT_TRUE(SameImage(ExpectedWindow(image, 100, 50, 0, -10, kBackground), sim::Snapshot(v.Window())));
+}
+
 // The offset case: with nScrollX 30 the update rectangle (0, 0, 100, 50)
 // shows image columns 30 to 129.
 TEST_F(ShowPaintTest, ScrollPositionOffsetsThePicture) {

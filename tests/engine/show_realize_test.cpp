@@ -53,6 +53,8 @@ TEST_F(ShowRealizeTest, EvictionTakesTheFirstInvisibleBitmapElseTheFirstBitmap) 
     const Case cases[] = {
         // Bitmaps on 0 to 7, 5 to 9 visible: tile 0 pays for tile 8.
         {"1111111100", "0000011111", 8, "0111111110"},
+        // The first bitmap is on a visible tile: the first invisible one pays, not it.
+        {"1111111100", "1100000011", 8, "1101111110"},
         // Only visible tiles have bitmaps: the lowest of them pays.
         {"0001111100", "0001111111", 8, "0000111110"},
         // No bitmap anywhere: nothing is deleted, the view holds one.

@@ -1,7 +1,6 @@
 // The tile store as ingestion fills it: the budget of eight bitmaps, tile
 // placement for each rotation, the invalidated pass rectangle, and host
 // records that say more than the table has room for.
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,8 +13,11 @@ namespace {
 
 using testing_support::BitmapMask;
 using testing_support::EngineTest;
+using testing_support::ExpectedWindow;
 using testing_support::NothingLive;
 using testing_support::RandomImage;
+using testing_support::SameImage;
+using testing_support::Turned;
 
 class ShowTilesTest : public EngineTest {
 protected:
@@ -114,6 +116,25 @@ TEST_F(ShowTilesTest, PassInvalidatesTheNewTilesInWindowCoordinates) {
     EXPECT_EQ(inval[0].args, (std::vector<std::int64_t>{v.Window().value, -5, -7, 35, 9, 1}));
 }
 
+// A pass at rotation 1 over chunks split across the width: each band lies
+// right of the one before (the bottom band on the left), so the pass's area
+// grows to the right, and every new tile is repainted.
+TEST_F(ShowTilesTest, PassThatGrowsToTheRightRepaintsAllItsTiles) {
+    const host::Image image = RandomImage(40, 48, 24, 12);  // 6 bands of 2 chunks
+    host::ViewHost& v = MakeView(image, {8, 20}, host::Readiness::OneAtATime, {64, 64});
+    v.Open();
+    v.Engine(DEM_DOCOMMAND, 0, DECMD_ROTATE1);
+    v.Paint();
+    host::MakeReady(v.Section(), 12);
+    sim::ClearTrace();
+    v.Engine(DEM_READAHEAD);
+    const std::vector<sim::Call> inval = sim::TraceNamed("InvalidateRect");
+    ASSERT_EQ(inval.size(), 1u);
+    EXPECT_EQ(inval[0].args, (std::vector<std::int64_t>{v.Window().value, 0, 0, 48, 40, 1}));
+    v.Paint();
+    EXPECT_TRUE(SameImage(ExpectedWindow(Turned(image, 1), 64, 64, 0, 0, 0x808080), sim::Snapshot(v.Window())));
+}
+
 TEST_F(ShowTilesTest, RenderOnlyViewRealizesTilesWithoutInvalidating) {
     host::ViewHost& v = MakeView(RandomImage(40, 48, 24, 9), {16, 0});
     {
@@ -150,22 +171,13 @@ TEST_F(ShowTilesTest, ReadyCountAboveTheChunkCountTakesInOnlyTheChunks) {
 // A chunk table shorter than its count says is read only as far as it goes.
 TEST_F(ShowTilesTest, ChunkTableShorterThanItsCountIsReadOnlyAsFarAsItGoes) {
     host::ViewHost& v = TwelveChunks(host::Readiness::AllAtOnce);
-    CHSectionInfo& info = host::Info(v.Section());
-    const HGLOBAL hFull = info.hChunkTable;
-    const HGLOBAL hShort = GlobalAlloc(GMEM_MOVEABLE, 5 * sizeof(CHChunkInfo));
-    ASSERT_TRUE(hShort);
-    std::memcpy(GlobalLock(hShort), GlobalLock(hFull), 5 * sizeof(CHChunkInfo));
-    GlobalUnlock(hShort);
-    GlobalUnlock(hFull);
-    info.hChunkTable = hShort;
+    const testing_support::ShortChunkTable table(v.Section(), 5);
 
     v.Open();
     EXPECT_EQ(v.View().wTileCount, 5);
     EXPECT_EQ(BitmapMask(v.View()), "11111");
     v.Close();
     EXPECT_TRUE(NothingLive(sim::Caller::Engine));
-    info.hChunkTable = hFull;
-    GlobalFree(hShort);
 }
 
 // Without a tile table a pass takes nothing in; the next pass tries again.

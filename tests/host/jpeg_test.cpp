@@ -70,9 +70,47 @@ TEST(JpegReader, DamagedFilesGiveAClearError) {
         EXPECT_FALSE(r.ok);
         EXPECT_NE(r.error.find("corrupt JPEG"), std::string::npos) << r.error;
     }
-    const host::ReadResult cmyk = ReadExact(host_test::EncodeJpeg(4, 4, 4, Bytes(64, 0x40)));
-    EXPECT_FALSE(cmyk.ok);
-    EXPECT_NE(cmyk.error.find("unsupported JPEG colour space"), std::string::npos) << cmyk.error;
+    const Bytes cmyk = host_test::EncodeJpeg(16, 8, 4, Bytes(16 * 8 * 4, 0x40));
+    const host::ReadResult cut = ReadExact(Bytes(cmyk.begin(), cmyk.end() - 100));
+    EXPECT_FALSE(cut.ok);
+    EXPECT_NE(cut.error.find("corrupt JPEG"), std::string::npos) << cut.error;
+}
+
+TEST(JpegReader, InksBecomeRedGreenBlue) {
+    // Two blocks of one ink mix each, left and right: JPEG keeps flat
+    // blocks within a level or two.
+    struct Case {
+        const char* name;
+        host_test::Inks inks;
+        std::uint8_t left[4], right[4];  // C, M, Y, K as stored
+        std::uint32_t expectLeft, expectRight;
+    };
+    const Case cases[] = {
+        // Adobe's files store the inks inverted: red is C times K over 255.
+        {"CMYK as Adobe stores it", host_test::Inks::Adobe, {200, 100, 50, 255}, {255, 128, 0, 128}, 0xC86432, 0x804000},
+        {"YCCK", host_test::Inks::AdobeYcck, {200, 100, 50, 255}, {255, 128, 0, 128}, 0xC86432, 0x804000},
+        // Without the marker the inks are as they are: red is (255 - C) (255 - K) over 255.
+        {"CMYK without Adobe's marker", host_test::Inks::NoMarker, {200, 100, 50, 0}, {0, 128, 255, 64}, 0x379BCD, 0xBF5F00},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes samples;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const std::uint8_t* ink = x < 8 ? c.left : c.right;
+                samples.insert(samples.end(), ink, ink + 4);
+            }
+        const host::ReadResult r = ReadExact(host_test::EncodeJpeg(16, 8, 4, samples, 100, c.inks));
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_EQ(r.image.bitsPerPixel, 24);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const std::uint32_t want = x < 8 ? c.expectLeft : c.expectRight, got = r.image.ColorAt(x, y);
+                for (int shift : {16, 8, 0})
+                    EXPECT_LE(std::abs(static_cast<int>((want >> shift) & 0xFF) - static_cast<int>((got >> shift) & 0xFF)), 2)
+                        << "pixel (" << x << ", " << y << "): " << std::hex << got << " for " << want;
+            }
+    }
 }
 
 }  // namespace

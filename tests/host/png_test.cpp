@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#ifdef _WIN32
+#define PSAPI_VERSION 2  // GetProcessMemoryInfo from kernel32, no psapi.dll to link
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <sys/resource.h>
+#endif
 #include <zlib.h>
 
 #include "host/image.h"
@@ -60,7 +66,8 @@ TEST(PngReader, PaletteImagesKeepTheirPaletteAndIndices) {
             const host::ReadResult r = ReadExact(host_test::EncodePng(s));
             ASSERT_TRUE(r.ok) << r.error;
             ASSERT_EQ(r.image.bitsPerPixel, c.expectBits);
-            ASSERT_EQ(r.image.palette.size(), s.palette.size());
+            // Padded with black to what the depth handed on can index.
+            ASSERT_EQ(r.image.palette.size(), std::size_t{1} << c.expectBits);
             for (int y = 0; y < 7; ++y)
                 for (int x = 0; x < 13; ++x) {
                     const std::uint32_t index = Mix(x, y, 0) & ((1u << c.depth) - 1);
@@ -84,7 +91,7 @@ TEST(PngReader, GreyBecomesAGreyPalette) {
             const int bits = depth == 2 ? 4 : depth == 16 ? 8 : depth;
             ASSERT_EQ(r.image.bitsPerPixel, bits);
             const int levels = depth == 16 ? 256 : 1 << depth;
-            ASSERT_EQ(r.image.palette.size(), static_cast<std::size_t>(levels));
+            ASSERT_EQ(r.image.palette.size(), std::size_t{1} << bits);
             for (int y = 0; y < 7; ++y)
                 for (int x = 0; x < 13; ++x) {
                     const std::uint32_t raw = static_cast<std::uint32_t>((x * 5000 + y * 9000) ^ (x * y * 77));
@@ -226,9 +233,15 @@ Bytes WithChunk(const Bytes& file, const char* type, std::uint32_t length, const
 }
 
 long PeakKilobytes() {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+#else
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+#endif
 }
 
 // The chunks the image does not need are skipped as they are read, so that

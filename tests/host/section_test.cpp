@@ -5,6 +5,7 @@
 #include "engine/view.h"
 #include "host/section.h"
 #include "sim/sim.h"
+#include "store_fixture.h"
 #include "test_images.h"
 #include "tests/support/fixture.h"
 
@@ -14,20 +15,7 @@ using host::ChunkGeometry;
 using host::Readiness;
 using host::SectionId;
 
-class SectionTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        host::RemoveAllSections();  // before the machine forgets the handles
-        sim::Reset();
-        host::ClearBailOuts();
-    }
-    void TearDown() override {
-        host::RemoveAllSections();
-        EXPECT_EQ(sim::LiveObjects(sim::Kind::Global).count, 0) << sim::DescribeLive(sim::Caller::Host)
-                                                                << sim::DescribeLive(sim::Caller::Test);
-        EXPECT_TRUE(sim::Misuse().empty()) << sim::Misuse().front();
-    }
-};
+using SectionTest = host_test::StoreTest;
 
 std::uint16_t U16(const void* base, std::size_t offset) {
     std::uint16_t v;
@@ -38,30 +26,6 @@ std::uint32_t U32(const void* base, std::size_t offset) {
     std::uint32_t v;
     std::memcpy(&v, static_cast<const std::uint8_t*>(base) + offset, 4);
     return v;
-}
-
-// The chunks' pixels against the image, and every padding byte and spare bit
-// against the junk byte.
-void ExpectChunkBytes(const host::Image& img, const CHChunkInfo& c, const std::uint8_t* p, std::size_t size) {
-    const int bpp = img.bitsPerPixel;
-    const std::size_t stride = ((c.wChunkWidth * bpp + 31) / 32) * 4;
-    ASSERT_EQ(size, stride * c.wChunkHeight);
-    for (int r = 0; r < c.wChunkHeight; ++r) {
-        const std::uint8_t* row = p + r * stride;
-        const int imageY = img.height - 1 - (c.wChunkY + r);  // from the top
-        for (int x = 0; x < c.wChunkWidth; ++x) {
-            std::uint32_t v;
-            switch (bpp) {
-            case 1: v = (row[x / 8] >> (7 - x % 8)) & 1; break;
-            case 4: v = (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF; break;
-            case 8: v = row[x]; break;
-            default: v = row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16);
-            }
-            ASSERT_EQ(v, img.PixelAt(c.wChunkX + x, imageY)) << "chunk pixel (" << x << ", row " << r << ")";
-        }
-        for (std::size_t bit = static_cast<std::size_t>(c.wChunkWidth) * bpp; bit < stride * 8; ++bit)
-            ASSERT_EQ((row[bit / 8] >> (7 - bit % 8)) & 1, (0xA5 >> (7 - bit % 8)) & 1) << "padding bit " << bit;
-    }
 }
 
 TEST_F(SectionTest, GeometryCoversTheImageOnceBottomBandFirst) {
@@ -163,7 +127,7 @@ TEST_F(SectionTest, ChunksHoldTheImageRowsWithJunkPadding) {
                                  : CHGetChunk(id.wSection, static_cast<WORD>(i), id.hFilter);
                 ASSERT_TRUE(h);
                 const auto* p = static_cast<const std::uint8_t*>(GlobalLock(h));
-                ExpectChunkBytes(img, c, p, GlobalSize(h));
+                host_test::ExpectChunkHolds(img, c, p, GlobalSize(h));
                 GlobalUnlock(h);
                 if (take) GlobalFree(h);
             }
@@ -186,11 +150,11 @@ TEST_F(SectionTest, TakenChunksAreFreshCopiesAndGotOnesStayTheLibrarys) {
     std::memset(GlobalLock(a), 0, GlobalSize(a));  // the engine may write into its copy
     GlobalUnlock(a);
     GlobalFree(a);
-    ExpectChunkBytes(img, host::ChunkInfo(id, 0), static_cast<const std::uint8_t*>(GlobalLock(b)), GlobalSize(b));
+    host_test::ExpectChunkHolds(img, host::ChunkInfo(id, 0), static_cast<const std::uint8_t*>(GlobalLock(b)), GlobalSize(b));
     GlobalUnlock(b);
     GlobalFree(b);
     HGLOBAL c = CHTakeChunk(id.wSection, 0, id.hFilter);
-    ExpectChunkBytes(img, host::ChunkInfo(id, 0), static_cast<const std::uint8_t*>(GlobalLock(c)), GlobalSize(c));
+    host_test::ExpectChunkHolds(img, host::ChunkInfo(id, 0), static_cast<const std::uint8_t*>(GlobalLock(c)), GlobalSize(c));
     GlobalUnlock(c);
     GlobalFree(c);
 

@@ -1,11 +1,12 @@
 // Row strides and the quarter-turn kernels, against a pixel-by-pixel turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "pixels/kernels.h"
 #include "pixels/rotate.h"
-#include "pixels/rotate_impl.h"
 #include "tests/pixels/block.h"
 
 namespace {
@@ -87,27 +88,65 @@ TEST(RotateQuarter, LargeBlocksMatchTheReference)
     }
 }
 
-// Builds with a vector path still carry the portable one (the path of
-// 32-bit builds without SSE2); it is held to the same reference here.
-TEST(RotateKernels, PortablePathsMatchTheReference)
+// Every path this build carries and this processor runs.
+std::vector<std::pair<const char*, const DEKernels*>> Paths()
 {
-    using Kernel = void (*)(const BYTE*, BYTE*, WORD, WORD, WORD, WORD);
-    struct Case {
-        int depth;
-        Kernel kernel;
+    const char* const names[DE_PATH_COUNT] = {"portable", "SSE2", "AVX2"};
+    std::vector<std::pair<const char*, const DEKernels*>> paths;
+    for (int path = 0; path < DE_PATH_COUNT; path++)
+        if (const DEKernels* kernels = DEKernelsOf(static_cast<DEKernelPath>(path)))
+            paths.emplace_back(names[path], kernels);
+    return paths;
+}
+
+
+TEST(RotateKernels, TheEngineTakesTheWidestPathThisProcessorRuns)
+{
+    const auto paths = Paths();
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(DEKernelsOf(DE_PATH_PORTABLE), paths.front().second);
+    EXPECT_EQ(DEActiveKernels(), paths.back().second) << "widest: " << paths.back().first;
+}
+
+// Each path (the portable one, which a build without vectors runs, and each
+// vector path) against the reference: edges of the tiles, chunk-shaped
+// bands (short destination rows, turned in place), large staged blocks with
+// ragged edges, and at 8 and 24 bits destinations large enough to be
+// written past the caches.
+TEST(RotateKernels, EveryPathMatchesTheReference)
+{
+    struct Size {
+        int width, height;
     };
-    const Case kernels[] = {
-        {1, DERotate1Portable}, {4, DERotate4Portable}, {8, DERotate8Portable}, {24, DERotate24Portable}};
-    const std::pair<int, int> sizes[] = {{16, 8}, {17, 9}, {63, 130}, {130, 63}, {300, 301}, {600, 1100}};
-    for (const Case& k : kernels)
-        for (auto [w, h] : sizes) {
-            SCOPED_TRACE(testing::Message() << w << " x " << h << " at " << k.depth << " bits");
-            Block source = RandomBlock(w, h, k.depth, 11);
-            Block turned(h, w, k.depth);
-            k.kernel(source.bytes.data(), turned.bytes.data(), static_cast<WORD>(w), static_cast<WORD>(h),
-                     static_cast<WORD>(source.stride), static_cast<WORD>(turned.stride));
-            ASSERT_TRUE(SamePixels(ReferenceTurn(source), turned));
-            ASSERT_TRUE(PaddingClear(turned));
+    const Size sizes[] = {{1, 1},    {16, 8},    {17, 9},     {33, 31},    {63, 130},  {130, 63},
+                          {300, 301}, {600, 1100}, {2055, 64}, {4097, 7},  {1031, 517}, {258, 260}};
+    // Over 4 MB turned, written past the caches: at 8 bits once with rows
+    // a multiple of 64 bytes long, whose first band then ends on a line
+    // (every destination starts 16 bytes past one).
+    const Size streamed8[] = {{2049, 2051}, {2048, 2112}};
+    const Size streamed24 = {1201, 1203};
+    for (const auto& [name, kernels] : Paths())
+        for (int depth : kDepths) {
+            std::vector<Size> cases(std::begin(sizes), std::end(sizes));
+            if (depth == 8)
+                cases.insert(cases.end(), std::begin(streamed8), std::end(streamed8));
+            if (depth == 24)
+                cases.push_back(streamed24);
+            for (const Size& size : cases) {
+                SCOPED_TRACE(testing::Message() << name << ": " << size.width << " x " << size.height << " at "
+                                                << depth << " bits");
+                Block source = RandomBlock(size.width, size.height, depth, 11);
+                Block turned(size.height, size.width, depth);
+                // 16 bytes past a cache line, as a large block of the C heap starts.
+                std::vector<std::uint8_t> place(turned.bytes.size() + 80);
+                std::uint8_t* destination = place.data() + (80 - reinterpret_cast<std::uintptr_t>(place.data()) % 64);
+                DERotateKernelOf(kernels, depth)(source.bytes.data(), destination, static_cast<WORD>(size.width),
+                                                 static_cast<WORD>(size.height), static_cast<WORD>(source.stride),
+                                                 static_cast<WORD>(turned.stride));
+                std::copy(destination, destination + turned.bytes.size(), turned.bytes.begin());
+                ASSERT_TRUE(SamePixels(ReferenceTurn(source), turned));
+                ASSERT_TRUE(PaddingClear(turned));
+            }
         }
 }
 
@@ -188,19 +227,19 @@ TEST(RotateQuarter, WritesNothingWhenItCannotTurn)
 
 TEST(RotateKernels, AStrideTooShortForItsRowWritesNothing)
 {
-    using Kernel = void (*)(const BYTE*, BYTE*, WORD, WORD, WORD, WORD);
     struct Case {
-        Kernel kernel;
+        int depth;
         WORD srcStride, dstStride;  // for a 9 x 9 block
     };
-    const Case cases[] = {{DERotate1, 1, 4}, {DERotate1, 4, 1},   {DERotate4, 4, 8},
-                          {DERotate8, 8, 12}, {DERotate8, 12, 8}, {DERotate24, 24, 28}};
-    for (const Case& c : cases) {
-        std::vector<BYTE> source(9 * 28, 0x5A);
-        std::vector<BYTE> destination(9 * 28, 0xC3);
-        c.kernel(source.data(), destination.data(), 9, 9, c.srcStride, c.dstStride);
-        EXPECT_EQ(destination, std::vector<BYTE>(9 * 28, 0xC3)) << c.srcStride << " / " << c.dstStride;
-    }
+    const Case cases[] = {{1, 1, 4}, {1, 4, 1}, {4, 4, 8}, {8, 8, 12}, {8, 12, 8}, {24, 24, 28}};
+    for (const auto& [name, kernels] : Paths())
+        for (const Case& c : cases) {
+            std::vector<BYTE> source(9 * 28, 0x5A);
+            std::vector<BYTE> destination(9 * 28, 0xC3);
+            DERotateKernelOf(kernels, c.depth)(source.data(), destination.data(), 9, 9, c.srcStride, c.dstStride);
+            EXPECT_EQ(destination, std::vector<BYTE>(9 * 28, 0xC3))
+                << name << ", " << c.depth << " bits: " << c.srcStride << " / " << c.dstStride;
+        }
 }
 
 }  // namespace

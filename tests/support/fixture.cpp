@@ -116,7 +116,11 @@ host::Image CoordinateImage(int width, int height) {
 #ifndef _WIN32
 // The fixture and the pictures stand on the simulated platform; the image
 // helpers also serve the Windows test programs.
-void EngineTest::SetUp() { UseDevice(sim::Device::TrueColor); }
+void EngineTest::SetUp() {
+    // What an earlier test left on the machine is that test's to answer for.
+    sim::ClearMisuse();
+    UseDevice(sim::Device::TrueColor);
+}
 
 void EngineTest::TearDown() { EndMachine(); }
 

@@ -1,5 +1,9 @@
 #include "tests/support/reference_show.h"
 
+#include <cstring>
+
+#include "display/render.h"
+#include "host/section.h"
 #include "ingest/tiles.h"
 #include "tests/support/fixture.h"
 
@@ -43,6 +47,39 @@ std::string BitmapMask(const DEViewState& view) {
     std::string mask;
     for (int i = 0; i < view.wTileCount; ++i) mask += view.lpTiles[i].hBitmap ? '1' : '0';
     return mask;
+}
+
+RECT RenderBand(host::ViewHost& v, HDC dc, RECT band, bool renderOnly) {
+    RECT rect{};
+    DERenderRequest request{};
+    request.lprcRender = &rect;
+    request.bRenderOnly = renderOnly;
+    request.dwRenderReply = 0xDEAD;
+    const HDC saved = v.View().hDC;
+    v.View().hDC = dc;
+    EXPECT_EQ(v.Engine(DEM_GETRENDEREXTENT, 0, reinterpret_cast<LPARAM>(&request)), 1);
+    const RECT extent = rect;
+    rect = band;
+    EXPECT_EQ(v.Engine(DEM_SETRENDERRECT, 0, reinterpret_cast<LPARAM>(&request)), 0);
+    EXPECT_EQ(v.Engine(DEM_RENDERBAND, 0, reinterpret_cast<LPARAM>(&request)), 0);
+    EXPECT_EQ(request.dwRenderReply, 0u);
+    v.View().hDC = saved;
+    return extent;
+}
+
+ShortChunkTable::ShortChunkTable(host::SectionId section, int records)
+    : section_(section), full_(host::Info(section).hChunkTable),
+      short_(GlobalAlloc(GMEM_MOVEABLE, records * sizeof(CHChunkInfo))) {
+    EXPECT_TRUE(short_);
+    std::memcpy(GlobalLock(short_), GlobalLock(full_), records * sizeof(CHChunkInfo));
+    GlobalUnlock(short_);
+    GlobalUnlock(full_);
+    host::Info(section_).hChunkTable = short_;
+}
+
+ShortChunkTable::~ShortChunkTable() {
+    host::Info(section_).hChunkTable = full_;
+    GlobalFree(short_);
 }
 
 }  // namespace testing_support

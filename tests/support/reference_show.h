@@ -9,6 +9,7 @@
 
 #include "engine/view.h"
 #include "host/image.h"
+#include "host/view_host.h"
 #include "sim/sim.h"
 
 namespace testing_support {
@@ -31,5 +32,26 @@ BITMAPINFOHEADER HeaderOf(HGLOBAL block);
 
 // Which tiles of the view hold a bitmap: '1' or '0' for each, by index.
 std::string BitmapMask(const DEViewState& view);
+
+// The host's side of a render into dc: asks for the extent (opening the
+// record for rendering alone when asked), puts `band` in the rectangle, has
+// the edges copied and draws the band; expects the answers 1, 0 and 0 and
+// the reply cleared. Returns the extent; hDC is put back as it was.
+RECT RenderBand(host::ViewHost& v, HDC dc, RECT band, bool renderOnly);
+
+// While it lives, the section's record names a copy of its chunk table that
+// holds only the first `records` records (a host whose count says more).
+class ShortChunkTable {
+public:
+    ShortChunkTable(host::SectionId section, int records);
+    ~ShortChunkTable();
+    ShortChunkTable(const ShortChunkTable&) = delete;
+    ShortChunkTable& operator=(const ShortChunkTable&) = delete;
+
+private:
+    host::SectionId section_;
+    HGLOBAL full_;
+    HGLOBAL short_;
+};
 
 }  // namespace testing_support

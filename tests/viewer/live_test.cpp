@@ -4,6 +4,8 @@
 // the scroll bars are compared too).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -60,6 +62,20 @@ protected:
 // The middle of a rectangle.
 int MidX(const RECT& rc) { return (rc.left + rc.right) / 2; }
 int MidY(const RECT& rc) { return (rc.top + rc.bottom) / 2; }
+
+TEST_F(LiveTest, FramePictureHasTheBarsRightOfAndBelowTheClient) {
+    // Taller than the client, not wider: the vertical bar is enabled, the horizontal one not.
+    const host::Image image = testing_support::CoordinateImage(60, 100);
+    const sim::Image frame = Show({Put("in.bmp", image), "--window", "80x50", "--frame"});
+    constexpr int T = view::kBarThickness;
+    ASSERT_EQ(frame.width, 80 + T);
+    ASSERT_EQ(frame.height, 50 + T);
+    EXPECT_TRUE(SameImage(ExpectedWindow(image, 80, 50, 0, 0, kGrey), Crop(frame, 0, 0, 80, 50)));
+    // The middle of each bar's first arrow: its glyph, black when the bar is enabled, grey when not.
+    EXPECT_EQ(frame.At(80 + T / 2, T / 2), 0x000000u);
+    EXPECT_EQ(frame.At(T / 2, 50 + T / 2), 0x808080u);
+    EXPECT_EQ(frame.At(80 + T / 2, 50 + T / 2), 0xC0C0C0u) << "the size box";
+}
 
 TEST_F(LiveTest, UsersStepsShowWhatTheScriptedRunOfThemWrites) {
     const std::string image = Put("in.bmp", testing_support::CoordinateImage(kImageW, kImageH));
@@ -152,11 +168,53 @@ TEST_F(LiveTest, PrintOtherDeviceAndADroppedFileShowWhatTheirRunsWrite) {
     // A dropped file opens upright, on the device now shown.
     live.Drop(other);
     EXPECT_TRUE(SameImage(dropped[0], live.Settle(dropped[0])));
-    // A file that cannot be read leaves the view as it was.
+    // No file leaves the view as it was; a file that is no image brings the last image back.
     live.Drop(dir_ / "missing.bmp");
+    EXPECT_TRUE(SameImage(dropped[0], live.Settle(dropped[0])));
+    WriteFile(dir_ / "bad.bmp", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
+    live.Drop(dir_ / "bad.bmp");
     EXPECT_TRUE(SameImage(dropped[0], live.Settle(dropped[0])));
     EXPECT_EQ(live.Host().View().wImageWidth, 50);
     live.Live().Finish();
+}
+
+TEST_F(LiveTest, PathTypedAfterOOpensOnceItsLineIsCompleteWhileTheWindowGoesOn) {
+    const std::string first = Put("in.bmp", testing_support::CoordinateImage(kImageW, kImageH));
+    const std::string second = Put("second.bmp", testing_support::RandomImage(30, 20, 4, 3));
+    // Standard input becomes a pipe that the test types into.
+    int typed[2];
+    ASSERT_EQ(pipe(typed), 0);
+    const int savedInput = dup(STDIN_FILENO);
+    dup2(typed[0], STDIN_FILENO);
+    close(typed[0]);
+    auto type = [&](const std::string& text) {
+        ASSERT_EQ(write(typed[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    };
+
+    LiveDriver live(LiveOptions(first));
+    live.Key(SDLK_o);
+    type("  " + second);
+    live.Pump();
+    live.Key(SDLK_DOWN);  // the window answers while the line is typed
+    live.Pump();
+    EXPECT_EQ(live.Host().View().wImageWidth, kImageW);
+    EXPECT_EQ(live.Host().View().nScrollY, 10);
+    type(" \n");
+    live.Pump();
+    EXPECT_EQ(live.Host().View().wImageWidth, 30);
+
+    // An empty line cancels; an input that has ended is said and changes nothing.
+    live.Key(SDLK_o);
+    type("\n");
+    live.Pump();
+    EXPECT_EQ(live.Host().View().wImageWidth, 30);
+    close(typed[1]);
+    live.Key(SDLK_o);
+    live.Pump();
+    EXPECT_EQ(live.Host().View().wImageWidth, 30);
+    live.Live().Finish();
+    dup2(savedInput, STDIN_FILENO);
+    close(savedInput);
 }
 
 TEST_F(LiveTest, ProgressiveFileArrivesPaintedChunkByChunkAndTheWindowStillAnswers) {
@@ -191,24 +249,69 @@ TEST_F(LiveTest, ProgressiveFileArrivesPaintedChunkByChunkAndTheWindowStillAnswe
     live.Live().Finish();
 }
 
-TEST_F(LiveTest, WithoutADisplayShowSaysSoAndFails) {
-    // The child gets the test's environment, less any display.
-    struct Unset {
+TEST_F(LiveTest, FileThatBreaksOffShowsWhatArrivedAndFailsTheRunWhenItEnds) {
+    // A PNG cut in the middle of its data (random colours, which its
+    // compression cannot shrink, so that the data fills several chunks of the
+    // file and the first ones are whole): the top rows arrive.
+    std::vector<std::uint8_t> bytes = EncodePng(testing_support::RandomImage(600, 40, 24, 5));
+    bytes.resize(bytes.size() / 2);
+    const std::string cut = dir_ / "cut.png";
+    WriteFile(cut, bytes);
+    const Outcome scripted = Run({cut, "--progressive", "--window", "96x64", "--chunk-rows", "8", "--frame", "-o",
+                                  dir_ / "shown.png"});
+    ASSERT_EQ(scripted.exitCode, 1) << scripted.err;
+    const sim::Image expected = Picture("shown.png");
+    ASSERT_NE(expected.At(5, 0), kGrey) << "the top rows arrived";
+    ASSERT_EQ(expected.At(5, 39), kGrey) << "the bottom rows did not";
+
+    view::Options options = LiveOptions(cut);
+    options.progressive = true;
+    LiveDriver live(options);
+    for (int round = 0; round < 100 && !host::Finished(live.Live().Current().section); ++round) live.Pump();
+    EXPECT_TRUE(SameImage(expected, live.Settle(expected)));
+
+    // Another file goes on; the fault fails the run at its end.
+    live.Drop(Put("good.bmp", testing_support::CoordinateImage(20, 10)));
+    live.Pump();
+    EXPECT_EQ(live.Host().View().wImageWidth, 20);
+    try {
+        live.Live().Finish();
+        ADD_FAILURE() << "the run did not fail";
+    } catch (const view::Failure& f) {
+        EXPECT_EQ(f.code, view::Exit::Failed);
+        EXPECT_NE(std::string(f.what()).find("cut.png"), std::string::npos) << f.what();
+    }
+}
+
+TEST_F(LiveTest, WithoutADisplayOrWhenSdlCannotStartShowSaysSoAndFails) {
+    // The child gets the test's environment, less any display, plus the case's.
+    struct Environment {
         std::vector<std::pair<std::string, std::string>> saved;
-        Unset() {
+        explicit Environment(const char* driver) {
             for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
                 if (const char* v = std::getenv(name)) saved.emplace_back(name, v), unsetenv(name);
+            if (driver) setenv("SDL_VIDEODRIVER", driver, 1);
         }
-        ~Unset() {
+        ~Environment() {
+            unsetenv("SDL_VIDEODRIVER");
             for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
         }
-    } noDisplay;
-    const Outcome outcome = Run({"--show"});
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_NE(outcome.err.find("--show needs a display"), std::string::npos) << outcome.err;
-
-    // The PNG mode does not need one.
-    EXPECT_EQ(Run({"-o", dir_ / "window.png"}).exitCode, 0);
+    };
+    const struct {
+        const char* driver;  // SDL_VIDEODRIVER, or none
+        const char* says;
+    } cases[] = {
+        {nullptr, "--show needs a display"},
+        {"no-such-driver", "SDL cannot start its video"},
+    };
+    for (const auto& c : cases) {
+        const Environment environment(c.driver);
+        const Outcome outcome = Run({"--show"});
+        EXPECT_EQ(outcome.exitCode, 1) << c.says;
+        EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+        // The PNG mode needs no display.
+        EXPECT_EQ(Run({"-o", dir_ / "window.png"}).exitCode, 0) << c.says;
+    }
 }
 
 }  // namespace

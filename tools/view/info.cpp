@@ -32,7 +32,7 @@ std::string Range(const sim::ScrollBarState& bar) {
 }  // namespace
 
 void PrintInfo(std::ostream& out, Session& s) {
-    const host::Image& image = s.image;
+    const host::ImageFormat& image = s.format;
     const CHSectionInfo& section = host::Info(s.section);
     host::ViewHost& viewHost = *s.viewHost;
     const DEViewState& view = viewHost.View();
@@ -43,7 +43,10 @@ void PrintInfo(std::ostream& out, Session& s) {
     else out << image.palette.size() << " colours\n";
 
     out << "section   " << section.wChunkCount << " chunks, " << section.wChunksReady << " ready"
-        << (host::Finished(s.section) ? ", finished" : ", still reading") << "; " << s.geometry.rows
+        << ((section.wSectionFlags & host::kSectionCutShort) ? ", cut short by a damaged file"
+            : host::Finished(s.section)                     ? ", finished"
+                                                            : ", still reading")
+        << "; " << host::ChunkInfo(s.section, 0).wChunkHeight
         << " rows a chunk, " << (s.geometry.cols > 0 ? std::to_string(s.geometry.cols) + " pixels across" : "whole rows")
         << "\n";
 

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "tools/view/cli_parse.h"
 #include "tools/view/failure.h"
 
 namespace view {
@@ -28,11 +29,15 @@ void Describe(CLI::App& app, Options& o, RawOptions& raw) {
     app.add_option("--window", raw.window, "the client area's size (default 640x480)")->type_name("WxH");
     app.add_option("--device", raw.device, "the view window's device: true (24 bits) or pal256 (256 colours)")
         ->type_name("true|pal256");
-    app.add_option("--chunk-rows", raw.chunkRows, "scan lines per chunk (default 64)")->type_name("N");
+    app.add_option("--chunk-rows", raw.chunkRows, "scan lines per chunk (default 64, fewer for rows longer than 16 KiB)")->type_name("N");
     app.add_option("--chunk-cols", raw.chunkCols, "pixels per chunk across the width (default: whole rows)")
         ->type_name("N");
-    app.add_flag("--progressive", o.progressive,
-                 "chunks become ready one at a time, with a read-ahead after each");
+    auto* progressive = app.add_flag("--progressive", o.progressive,
+                                     "read the file while the view shows it: it opens with the first chunk read "
+                                     "and paints as the others arrive");
+    app.add_flag("--stepwise", o.stepwise,
+                 "read the file whole, then make its chunks ready one at a time, with a read-ahead after each")
+        ->excludes(progressive);
     auto* rotate = app.add_option("--rotate", raw.rotate, "then turn the image K quarter turns clockwise (0 to 3)")
                        ->type_name("K");
     auto* keys = app.add_option("--keys", raw.keys, "then press these keys: PageUp PageDown End Home Left Up Right Down")
@@ -53,6 +58,7 @@ void Describe(CLI::App& app, Options& o, RawOptions& raw) {
     app.add_option("--background", raw.background, "the colour the window is erased with (default 808080)")
         ->type_name("RRGGBB");
     auto* info = app.add_flag("--info", o.info, "print the image's and the view's figures");
+    app.add_flag("--timings", o.timings, "print the times of the run's milestones on standard error");
     auto* trace =
         app.add_option("--trace", o.trace, "write the platform calls the engine made, one a line")->type_name("FILE");
     auto* script = app.add_option("--script", o.script, "run the steps of a scenario file instead (docs/viewer.md)")
@@ -96,25 +102,23 @@ std::optional<Options> ParseCommandLine(int argc, char** argv) {
     Options options;
     RawOptions raw;
     Describe(app, options, raw);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        app.exit(e);
-        return std::nullopt;
-    } catch (const CLI::CallForVersion& e) {
-        app.exit(e);
-        return std::nullopt;
-    } catch (const CLI::ParseError& e) {
-        BadUsage(e.what());
-    }
+    if (!ParseArguments(app, argc, argv)) return std::nullopt;
     Convert(raw, options);
     return options;
 }
 
 Plan CommandLinePlan(const Options& o) {
     Plan plan;
-    plan.push_back({step::Open{}});
-    plan.push_back({step::ReadAhead{-1, o.progressive}});
+    if (o.progressive) {
+        // A host shows a file being read once there is something to show,
+        // and its window paints before the reading goes on.
+        plan.push_back({step::Ready{1}});
+        plan.push_back({step::Open{}});
+        plan.push_back({step::Paint{}});
+    } else {
+        plan.push_back({step::Open{}});
+    }
+    plan.push_back({step::ReadAhead{-1, o.progressive || o.stepwise}});
     if (o.rotate) plan.push_back({step::Rotate{*o.rotate}});
     if (!o.keys.empty()) plan.push_back({step::Keys{o.keys}});
     if (o.size) plan.push_back({step::Resize{*o.size}});

@@ -19,15 +19,17 @@ struct Options {
     std::string out = "tessera-view.png";
     Size window{640, 480};
     DeviceKind device = DeviceKind::TrueColor;
-    int chunkRows = 64;
+    int chunkRows = 0;                 // 0: 64, fewer where rows are long (the host's own choice)
     int chunkCols = 0;                 // 0: the whole width, as far as a row may be long
-    bool progressive = false;
+    bool progressive = false;          // the file read a band at a time while the view shows it
+    bool stepwise = false;             // the file read whole, then its chunks ready one at a time
     std::optional<int> rotate;
     std::vector<int> keys;
     std::optional<Size> size;
     std::optional<RenderSpec> render;
     std::uint32_t background = 0x808080;
     bool info = false;
+    bool timings = false;              // the times of the run's milestones on standard error
     std::string trace;                 // empty: no trace
     std::string script;                // empty: the command line's steps
     std::string saveSample;            // write the sample image here and stop

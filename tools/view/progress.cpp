@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <string>
 
 namespace view {
 
@@ -23,6 +22,27 @@ void ProgressBar::Show(int done) {
     std::fprintf(out_, "\rreading [%s] %d/%d chunks", bar.c_str(), done, total_);
     std::fflush(out_);
     drawn_ = true;
+}
+
+double RunClock::Now() const {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+}
+
+void RunClock::Mark(Milestone m) {
+    if (!marks_[m]) marks_[m] = Now();
+}
+
+std::string RunClock::Report() const {
+    static constexpr const char* kNames[kMilestones] = {"header", "view opened", "first paint", "file read"};
+    std::string out;
+    char text[64];
+    for (int m = 0; m < kMilestones; ++m) {
+        if (!marks_[m]) continue;
+        std::snprintf(text, sizeof text, "%s %.1f ms, ", kNames[m], *marks_[m]);
+        out += text;
+    }
+    std::snprintf(text, sizeof text, "run %.1f ms", Now());
+    return out + text;
 }
 
 }  // namespace view

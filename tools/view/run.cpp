@@ -46,6 +46,15 @@ struct Runner {
 
     host::ViewHost& Host() { return *s.viewHost; }
 
+    // When the file has been read to its end (or to where it broke off).
+    void NoteRead() {
+        if (!s.reader || s.reader->Done()) s.clock.Mark(RunClock::kRead);
+    }
+    void Paint() {
+        Host().Paint();
+        if (Host().IsOpen()) s.clock.Mark(RunClock::kFirstPaint);
+    }
+
     void operator()(const step::Open&) {
         // A host starting to show a file clears its whole window: the engine
         // invalidates only where its tiles lie, and a reopened view may
@@ -55,8 +64,12 @@ struct Runner {
             InvalidateRect(Host().Window(), nullptr, TRUE);
         }
         Host().Open();
+        s.clock.Mark(RunClock::kOpened);
     }
-    void operator()(const step::Ready& r) { host::MakeReady(s.section, r.count < 0 ? ChunkCount(s) : r.count); }
+    void operator()(const step::Ready& r) {
+        host::MakeReady(s.section, r.count < 0 ? ChunkCount(s) : r.count);
+        NoteRead();
+    }
     void operator()(const step::ReadAhead& r) {
         // Each pass makes one more chunk ready, so a section is finished after
         // at most as many passes as it has chunks.
@@ -69,7 +82,8 @@ struct Runner {
         for (int i = 0; i < passes; ++i) {
             if (r.count < 0 && host::Finished(s.section)) break;
             Host().ReadAhead();
-            if (r.paintEach && (i + 1) % paintEvery == 0) Host().Paint();
+            NoteRead();
+            if (r.paintEach && (i + 1) % paintEvery == 0) Paint();
             bar.Show(ChunksReady(s));
         }
     }
@@ -84,7 +98,7 @@ struct Runner {
         Host().Resize(r.size.width, r.size.height);
         s.frame->Fit();
     }
-    void operator()(const step::Paint&) { Host().Paint(); }
+    void operator()(const step::Paint&) { Paint(); }
     void operator()(const step::Snapshot& sn) {
         WritePng(sn.file.empty() ? s.options.out : sn.file,
                  s.options.frame ? s.frame->Compose() : sim::Snapshot(Host().Window()));
@@ -102,14 +116,14 @@ void WriteTrace(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<Session> StartSession(const Options& options, host::Image image) {
+std::unique_ptr<Session> StartSession(const Options& options) {
     auto s = std::make_unique<Session>(
-        Session{options, options.image.empty() ? "(sample)" : options.image, std::move(image), {}, {}, {}, {}});
+        Session{options, options.image.empty() ? "(sample)" : options.image, {}, {}, {}, {}, {}, {}, {}});
     s->geometry = host::ChunkGeometry{options.chunkRows, options.chunkCols};
 
     host::ClearBailOuts();  // each session answers for its own
     sim::Reset(options.device == DeviceKind::Palette256 ? sim::Device::Palette256 : sim::Device::TrueColor);
-    s->section = MakeSection(*s, options.progressive ? host::Readiness::OneAtATime : host::Readiness::AllAtOnce);
+    OpenSource(*s);
     s->viewHost = std::make_unique<host::ViewHost>(
         s->section, host::ViewOptions{options.window.width, options.window.height, ToColorRef(options.background)});
     s->frame = std::make_unique<Frame>(*s->viewHost);
@@ -121,10 +135,18 @@ void CarryOut(Session& s, const Step& step) { std::visit(Runner{s}, step); }
 
 Health EndSession(std::unique_ptr<Session> s) {
     if (s->viewHost->IsOpen()) CarryOut(*s, step::Close{});
-    const Health health = CheckHealth();
+    Health health = CheckHealth();
     s->frame.reset();
     s->viewHost.reset();
     host::RemoveSection(s->section);
+    if (s->reader) {
+        // A damaged file read while shown has left what arrived in the
+        // pictures; its error fails the run now, before a bail-out's.
+        std::vector<std::string> warnings;
+        for (const std::string& w : s->reader->Warnings()) warnings.push_back(Named(*s, w));
+        health.warnings.insert(health.warnings.begin(), warnings.begin(), warnings.end());
+        if (!s->reader->Error().empty()) health.failure = Named(*s, s->reader->Error());
+    }
     return health;
 }
 
@@ -145,7 +167,7 @@ void Run(const Options& options) {
     // The plan first: a bad script stops the run before anything is read.
     const Plan plan = options.script.empty() ? CommandLinePlan(options) : LoadScript(options.script);
 
-    std::unique_ptr<Session> s = StartSession(options, LoadImage(options));
+    std::unique_ptr<Session> s = StartSession(options);
     for (const PlannedStep& planned : plan) {
         try {
             CarryOut(*s, planned.step);
@@ -157,7 +179,10 @@ void Run(const Options& options) {
     if (s->viewHost->IsOpen()) CarryOut(*s, step::Close{});
     s->viewHost->Engine(DEM_DEINITENGINE);
     if (!options.trace.empty()) WriteTrace(options.trace);
-    Report(EndSession(std::move(s)));
+    const RunClock clock = s->clock;
+    const Health health = EndSession(std::move(s));
+    if (options.timings) std::cerr << "tessera-view: timings: " << clock.Report() << "\n";
+    Report(health);
 }
 
 }  // namespace view

@@ -16,9 +16,10 @@ namespace view {
 void Run(const Options& options);
 
 // The pieces of a run, which the live window puts together in its own way.
-// A session on a fresh machine of the options' device: the image's section,
-// the view window with its frame, the engine set up and checked; not open.
-std::unique_ptr<Session> StartSession(const Options& options, host::Image image);
+// A session on a fresh machine of the options' device: the image read into
+// its section, the view window with its frame, the engine set up and
+// checked; not open. An image that cannot be shown throws a Failure.
+std::unique_ptr<Session> StartSession(const Options& options);
 // One step, as the fixed order and scripts carry it out.
 void CarryOut(Session& session, const Step& step);
 // Closes a view still open and takes the session down, with what the

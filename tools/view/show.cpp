@@ -10,7 +10,6 @@
 #include "tools/view/png_write.h"
 #include "tools/view/render.h"
 #include "tools/view/run.h"
-#include "tools/view/source.h"
 
 namespace view {
 namespace {
@@ -55,7 +54,7 @@ std::string PrintPath(const std::string& image) {
 LiveWindow::LiveWindow(const Options& options)
     : options_(options), screen_(OuterFor(options.window), "tessera-view") {
     SDL_SetWindowMinimumSize(screen_.Window(), kSmallestWindow, kSmallestWindow);
-    Start(LoadImage(options_));
+    Start();
 }
 
 LiveWindow::~LiveWindow() {
@@ -63,8 +62,11 @@ LiveWindow::~LiveWindow() {
     if (session_) EndSession(std::move(session_));
 }
 
-void LiveWindow::Start(host::Image image) {
-    session_ = StartSession(options_, std::move(image));
+void LiveWindow::Start() {
+    capturedBar_ = nullptr;  // a drag does not go on into another view's bars
+    session_ = StartSession(options_);
+    // A host shows a file being read once there is something to show.
+    if (options_.progressive) CarryOut(*session_, step::Ready{1});
     CarryOut(*session_, step::Open{});
     arriving_ = !Ready(Host().View());
     if (!arriving_) Arrived();
@@ -76,20 +78,15 @@ void LiveWindow::EndCurrent() {
         Report(EndSession(std::move(session_)));
     } catch (const Failure& f) {
         std::cerr << "tessera-view: " << f.what() << "\n";
-        bailedOut_ = true;
+        if (earlierFailure_.empty()) earlierFailure_ = f.what();
     }
-}
-
-void LiveWindow::Restart(host::Image image) {
-    EndCurrent();
-    Start(std::move(image));
 }
 
 void LiveWindow::Finish() {
     if (Host().IsOpen()) CarryOut(*session_, step::Close{});
     Host().Engine(DEM_DEINITENGINE);
     Report(EndSession(std::move(session_)));
-    if (bailedOut_) Failed("the engine bailed out while an earlier view was shown; its picture may have been incomplete");
+    if (!earlierFailure_.empty()) Failed("an earlier view failed: " + earlierFailure_);
 }
 
 // One round of the reading loop: more chunks become ready, each followed by
@@ -130,9 +127,7 @@ void LiveWindow::FollowWindowSize() {
     Size client = Frame::ClientFor(screen_.WindowSize());
     client.width = std::min(client.width, kMaxWindowSide);
     client.height = std::min(client.height, kMaxWindowSide);
-    if (OuterFor(client).width == session_->frame->Outer().width &&
-        OuterFor(client).height == session_->frame->Outer().height)
-        return;
+    if (OuterFor(client) == session_->frame->Outer()) return;
     CarryOut(*session_, step::Resize{client});
     options_.window = client;  // a reopened view keeps the size
     changed_ = true;
@@ -163,7 +158,11 @@ bool LiveWindow::Pump(bool wait) {
 }
 
 void LiveWindow::Act(const Action& a) {
-    changed_ = true;
+    // The mouse moving over the window, or a command that only prints, shows nothing new.
+    const auto* mouse = std::get_if<action::Mouse>(&a);
+    const bool quiet = (mouse && mouse->what == sim::MouseAction::Move && !capturedBar_) ||
+                       std::holds_alternative<action::Info>(a) || std::holds_alternative<action::AskPath>(a);
+    changed_ = changed_ || !quiet;
     if (const auto* key = std::get_if<action::Key>(&a)) {
         CarryOut(*session_, step::Keys{{key->code}});
     } else if (const auto* wheel = std::get_if<action::Wheel>(&a)) {
@@ -171,7 +170,7 @@ void LiveWindow::Act(const Action& a) {
         const UINT message = wheel->vertical ? WM_VSCROLL : WM_HSCROLL;
         for (int i = 0; i < std::abs(wheel->lines); ++i)
             Host().SendToWindow(message, wheel->lines > 0 ? SB_LINEDOWN : SB_LINEUP, 0);
-    } else if (const auto* mouse = std::get_if<action::Mouse>(&a)) {
+    } else if (mouse) {
         Mouse(*mouse);
     } else if (const auto* turn = std::get_if<action::Turn>(&a)) {
         Turn(turn->quarterTurns);
@@ -205,9 +204,10 @@ void LiveWindow::Mouse(const action::Mouse& mouse) {
         sim::ScrollBarMouse(at.bar, mouse.what, at.x, at.y);
         return;
     }
-    if (!capturedBar_) return;
-    const Frame::BarPoint at = frame.InBar(capturedBar_, mouse.x, mouse.y);
-    sim::ScrollBarMouse(capturedBar_, mouse.what, at.x, at.y);
+    if (capturedBar_) {
+        const Frame::BarPoint at = frame.InBar(capturedBar_, mouse.x, mouse.y);
+        sim::ScrollBarMouse(capturedBar_, mouse.what, at.x, at.y);
+    }
     if (mouse.what == sim::MouseAction::Up) {
         capturedBar_ = nullptr;
         SDL_CaptureMouse(SDL_FALSE);
@@ -232,37 +232,35 @@ void LiveWindow::Print() {
     }
 }
 
+// The view closed and opened again, the file read anew, on the other device.
 void LiveWindow::SwitchDevice() {
     keptRotation_ = Host().View().wRotation;
-    host::Image image = std::move(session_->image);
     EndCurrent();
     options_.device = options_.device == DeviceKind::TrueColor ? DeviceKind::Palette256 : DeviceKind::TrueColor;
-    Start(std::move(image));
+    Start();
 }
 
 void LiveWindow::OpenImage(const std::string& path) {
-    Options next = options_;
-    next.image = path;
-    host::Image image;
-    try {
-        image = LoadImage(next);
-    } catch (const Failure& f) {
-        std::cerr << "tessera-view: " << f.what() << " (the view stays as it was)" << std::endl;
+    // What is plainly no file to read leaves the view as it is.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        std::cerr << "tessera-view: " << path << ": no such file (the view stays as it was)" << std::endl;
         return;
     }
-    host::Image shown = std::move(session_->image);
     const std::string shownPath = options_.image;
+    const int shownRotation = Host().View().wRotation;
     EndCurrent();
     keptRotation_ = 0;
     options_.image = path;
     try {
-        Start(std::move(image));
+        Start();
     } catch (const Failure& f) {
-        // A section the host library cannot hold: the last image comes back.
-        std::cerr << "tessera-view: " << f.what() << " (the last image is shown again)" << std::endl;
+        // An image that cannot be shown: the one before comes back, turned as it was.
+        std::cerr << "tessera-view: " << f.what() << " (the image before is shown again)" << std::endl;
         if (session_) EndSession(std::move(session_));
         options_.image = shownPath;
-        Start(std::move(shown));
+        keptRotation_ = shownRotation;
+        Start();
     }
 }
 
@@ -270,12 +268,12 @@ std::string LiveWindow::Title() const {
     const Session& s = *session_;
     const std::string name =
         options_.image.empty() ? s.imageName : std::filesystem::path(options_.image).filename().string();
-    std::string title = name + " - " + std::to_string(s.image.width) + " x " + std::to_string(s.image.height) +
-                        ", " + std::to_string(s.image.bitsPerPixel) + "-bit - " +
+    const CHSectionInfo& info = host::Info(s.section);
+    std::string title = name + " - " + std::to_string(info.wWidth) + " x " + std::to_string(info.wHeight) + ", " +
+                        std::to_string(info.wBitCount) + "-bit - " +
                         RotationText(s.viewHost->View().wRotation) + " - " +
                         (options_.device == DeviceKind::Palette256 ? "256-colour palette" : "true colour");
     if (arriving_) {
-        const CHSectionInfo& info = host::Info(s.section);
         title += " - reading " + std::to_string(info.wChunksReady) + " of " + std::to_string(info.wChunkCount) +
                  " chunks";
     }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "tools/view/options.h"
 #include "tools/view/session.h"
@@ -40,8 +41,7 @@ public:
 
 private:
     host::ViewHost& Host() { return *session_->viewHost; }
-    void Start(host::Image image);
-    void Restart(host::Image image);
+    void Start();
     void EndCurrent();
     void ReadSome();
     void Arrived();
@@ -64,7 +64,7 @@ private:
     PathPrompt prompt_;
     bool changed_ = true;        // the window is to paint and be shown
     bool quit_ = false;
-    bool bailedOut_ = false;     // an earlier session's engine bailed out
+    std::string earlierFailure_; // the first fault of a view closed before (a damaged file, a bail-out)
 };
 
 // The whole run: the window until the user ends it.

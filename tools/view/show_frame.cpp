@@ -12,8 +12,8 @@ constexpr COLORREF kBoxColor = RGB(0xC0, 0xC0, 0xC0);
 // Copies a picture into a larger one with its top-left corner at (left, top).
 void Place(sim::Image& into, const sim::Image& picture, int left, int top) {
     const int w = std::min(picture.width, into.width - left);
+    if (w <= 0) return;
     for (int y = 0; y < picture.height && top + y < into.height; ++y) {
-        if (w <= 0) break;
         const auto from = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) * 3;
         const auto to = (static_cast<std::size_t>(top + y) * static_cast<std::size_t>(into.width) +
                          static_cast<std::size_t>(left)) * 3;

@@ -43,17 +43,20 @@ sim::Image PixelsOf(SDL_Surface* surface) {
 
 Screen::Screen(Size size, const std::string& title) : title_(title) {
     CheckDisplay();
-    // The window's own framebuffer, written as it is: no GPU texture behind
-    // it that a driver might filter or that would bring in a GL stack (the
-    // SDL_FRAMEBUFFER_ACCELERATION variable still has the last word).
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) Failed(std::string("--show: SDL cannot start its video: ") + SDL_GetError());
+    // Where the driver has a framebuffer of its own, it is written as it is:
+    // no GPU texture behind it that a driver might filter or that would bring
+    // in a GL stack (the SDL_FRAMEBUFFER_ACCELERATION variable still has the
+    // last word). Wayland has none, and keeps SDL's texture.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "x11" || driver == "offscreen") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.width,
                                size.height, SDL_WINDOW_RESIZABLE);
-    if (!window_) {
+    if (!window_ || !SDL_GetWindowSurface(window_)) {
         const std::string reason = SDL_GetError();
+        if (window_) SDL_DestroyWindow(window_);
         SDL_Quit();
-        Failed("--show: SDL cannot open a window: " + reason);
+        Failed("--show: SDL cannot open a window on the " + driver + " display: " + reason);
     }
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);

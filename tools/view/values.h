@@ -12,6 +12,7 @@ namespace view {
 struct Size {
     int width = 0;
     int height = 0;
+    bool operator==(const Size&) const = default;
 };
 
 // Stored-image coordinates of a render, edges as in a RECT.

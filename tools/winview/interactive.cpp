@@ -53,7 +53,7 @@ HACCEL MakeAccelerators() {
 
 class Viewer {
 public:
-    explicit Viewer(const Options& options) : options_(options), menu_(MakeMenu()), frame_(FrameOptionsFor(options, menu_)) {
+    explicit Viewer(const view::Options& options) : options_(options), menu_(MakeMenu()), frame_(FrameOptionsFor(options, menu_)) {
         frame_.OnCommand([this](int id) { Command(id); });
         ShowStatus();
     }
@@ -93,7 +93,7 @@ public:
     }
 
 private:
-    static FrameOptions FrameOptionsFor(const Options& o, HMENU menu) {
+    static FrameOptions FrameOptionsFor(const view::Options& o, HMENU menu) {
         FrameOptions f;
         f.menu = menu;
         f.viewWidth = o.window.width;
@@ -123,15 +123,22 @@ private:
         ShowStatus();
     }
 
-    void Open() {
-        char file[MAX_PATH] = {};
+    // A file dialog's record over a name buffer of MAX_PATH characters.
+    OPENFILENAMEA FileDialog(char* file, const char* filter, DWORD flags) {
         OPENFILENAMEA ofn{};
         ofn.lStructSize = sizeof ofn;
         ofn.hwndOwner = frame_.Window();
-        ofn.lpstrFilter = "Images (*.bmp;*.png;*.jpg;*.jpeg)\0*.bmp;*.png;*.jpg;*.jpeg\0All files\0*.*\0";
+        ofn.lpstrFilter = filter;
         ofn.lpstrFile = file;
         ofn.nMaxFile = MAX_PATH;
-        ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+        ofn.Flags = flags;
+        return ofn;
+    }
+
+    void Open() {
+        char file[MAX_PATH] = {};
+        OPENFILENAMEA ofn = FileDialog(file, "Images (*.bmp;*.png;*.jpg;*.jpeg)\0*.bmp;*.png;*.jpg;*.jpeg\0All files\0*.*\0",
+                                       OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
         if (GetOpenFileNameA(&ofn)) Show(file);
     }
 
@@ -156,14 +163,9 @@ private:
     void PrintToFile() {
         if (!doc_) return;
         char file[MAX_PATH] = "print.png";
-        OPENFILENAMEA ofn{};
-        ofn.lStructSize = sizeof ofn;
-        ofn.hwndOwner = frame_.Window();
-        ofn.lpstrFilter = "PNG image (*.png)\0*.png\0BMP image (*.bmp)\0*.bmp\0";
-        ofn.lpstrFile = file;
-        ofn.nMaxFile = MAX_PATH;
+        OPENFILENAMEA ofn = FileDialog(file, "PNG image (*.png)\0*.png\0BMP image (*.bmp)\0*.bmp\0",
+                                       OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST);
         ofn.lpstrDefExt = "png";
-        ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
         if (!GetSaveFileNameA(&ofn)) return;
         std::string path = file;
         // The chosen type decides when the name has no ending of its own.
@@ -195,7 +197,7 @@ private:
         SetWindowTextA(frame_.Window(), ("winview - " + doc_->Name()).c_str());
     }
 
-    const Options& options_;
+    const view::Options& options_;
     HMENU menu_;
     Frame frame_;
     std::unique_ptr<Document> doc_;
@@ -205,8 +207,8 @@ private:
 }  // namespace
 
 int RunInteractive(const Options& options) {
-    Viewer viewer(options);
-    if (!options.image.empty()) viewer.Show(options.image);
+    Viewer viewer(options.common);
+    if (!options.common.image.empty()) viewer.Show(options.common.image);
     return viewer.Loop();
 }
 

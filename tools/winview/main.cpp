@@ -21,10 +21,22 @@ void Report(bool toUser, const std::string& message) {
     else std::fprintf(stderr, "winview: %s\n", message.c_str());
 }
 
+// A GUI program started from a console on Windows has no standard handles
+// (under Wine it has the shell's): borrow the parent's console, so that a
+// scripted run's messages are seen.
+void UseParentConsole() {
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (err != nullptr && err != INVALID_HANDLE_VALUE) return;
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    std::freopen("CONOUT$", "w", stdout);
+    std::freopen("CONOUT$", "w", stderr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool interactive = argc <= 2;  // until the command line says otherwise
+    UseParentConsole();
+    bool interactive = false;  // a command line that cannot be parsed has options
     try {
         const std::optional<winview::Options> options = winview::ParseCommandLine(argc, argv);
         if (!options) return 0;

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "tools/view/cli_parse.h"
 #include "tools/view/failure.h"
 
 namespace winview {
@@ -17,7 +18,7 @@ struct RawOptions {
     bool renderOnly = false;
 };
 
-void Describe(CLI::App& app, Options& o, RawOptions& raw) {
+void Describe(CLI::App& app, view::Options& o, RawOptions& raw) {
     app.description(
         "Shows a BMP, PNG or JPEG image through tessera.dll in a Win32 window. With options besides IMAGE it\n"
         "runs them without user input and writes the view's client area as a PNG; otherwise it is an\n"
@@ -55,11 +56,11 @@ void Describe(CLI::App& app, Options& o, RawOptions& raw) {
     app.set_version_flag("--version", "winview 1.0");
 }
 
-void Convert(const RawOptions& raw, Options& o) {
+void Convert(const RawOptions& raw, view::Options& o, std::optional<view::DeviceKind>& device) {
     if (!raw.window.empty()) o.window = view::ParseSize("--window", raw.window);
-    if (!raw.device.empty() && raw.device != "true" && raw.device != "pal256")
-        view::BadUsage("--device: expected true or pal256, got '" + raw.device + "'");
-    o.device = raw.device;
+    if (raw.device == "true") device = view::DeviceKind::TrueColor;
+    else if (raw.device == "pal256") device = view::DeviceKind::Palette256;
+    else if (!raw.device.empty()) view::BadUsage("--device: expected true or pal256, got '" + raw.device + "'");
     if (!raw.chunkRows.empty()) o.chunkRows = view::ParseInt("--chunk-rows", raw.chunkRows, 1, kMaxChunkSide);
     if (!raw.chunkCols.empty()) o.chunkCols = view::ParseInt("--chunk-cols", raw.chunkCols, 1, kMaxChunkSide);
     if (!raw.rotate.empty()) o.rotate = view::ParseInt("--rotate", raw.rotate, 0, 3);
@@ -85,38 +86,15 @@ std::optional<Options> ParseCommandLine(int argc, char** argv) {
     // Paths under Wine begin with '/', which CLI11 on Windows would take for "/option".
     app.allow_windows_style_options(false);
     Options options;
+    options.common.out = "winview.png";
     RawOptions raw;
-    Describe(app, options, raw);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        app.exit(e);
-        return std::nullopt;
-    } catch (const CLI::CallForVersion& e) {
-        app.exit(e);
-        return std::nullopt;
-    } catch (const CLI::ParseError& e) {
-        view::BadUsage(e.what());
-    }
-    Convert(raw, options);
+    Describe(app, options.common, raw);
+    if (!view::ParseArguments(app, argc, argv)) return std::nullopt;
+    Convert(raw, options.common, options.device);
     // Everything but the image is an option of a scripted run.
-    options.scripted = app.count_all() > app.count("IMAGE");
+    for (const CLI::Option* option : app.get_options())
+        if (option->get_name() != "IMAGE" && option->count() > 0) options.scripted = true;
     return options;
-}
-
-view::Plan CommandLinePlan(const Options& o) {
-    namespace step = view::step;
-    view::Plan plan;
-    plan.push_back({step::Open{}});
-    plan.push_back({step::ReadAhead{-1, o.progressive}});
-    if (o.rotate) plan.push_back({step::Rotate{*o.rotate}});
-    if (!o.keys.empty()) plan.push_back({step::Keys{o.keys}});
-    if (o.size) plan.push_back({step::Resize{*o.size}});
-    plan.push_back({step::Paint{}});
-    plan.push_back({step::Snapshot{o.out}});
-    if (o.info) plan.push_back({step::Info{}});
-    if (o.render) plan.push_back({step::Render{*o.render}});
-    return plan;
 }
 
 }  // namespace winview

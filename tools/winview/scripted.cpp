@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "tools/view/failure.h"
 #include "tools/view/sample.h"
@@ -24,19 +25,20 @@ COLORREF ToColorRef(std::uint32_t rgb) {
 
 // The device named on the command line must be the screen's: winview cannot
 // choose it, and a comparison against the other device would be meaningless.
-void CheckDevice(const std::string& device) {
-    if (device.empty()) return;
+void CheckDevice(std::optional<view::DeviceKind> device) {
+    if (!device) return;
     HDC screen = GetDC(nullptr);
     const bool palette = (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) != 0;
     const int bits = GetDeviceCaps(screen, BITSPIXEL);
     ReleaseDC(nullptr, screen);
-    if ((device == "pal256") != palette)
-        view::Failed("--device " + device + ": the screen is a " +
+    const bool wantsPalette = *device == view::DeviceKind::Palette256;
+    if (wantsPalette != palette)
+        view::Failed(std::string("--device ") + (wantsPalette ? "pal256" : "true") + ": the screen is a " +
                      (palette ? std::string("palette device") : std::to_string(bits) + "-bit true-colour device"));
 }
 
 struct Runner {
-    const Options& options;
+    const view::Options& options;
     Frame& frame;
     Document& doc;
 
@@ -93,10 +95,11 @@ struct Runner {
 
 }  // namespace
 
-void RunScripted(const Options& options) {
+void RunScripted(const Options& winviewOptions) {
+    const view::Options& options = winviewOptions.common;
     // The plan first: a bad script stops the run before anything is read.
-    const view::Plan plan = options.script.empty() ? CommandLinePlan(options) : view::LoadScript(options.script);
-    CheckDevice(options.device);
+    const view::Plan plan = options.script.empty() ? view::CommandLinePlan(options) : view::LoadScript(options.script);
+    CheckDevice(winviewOptions.device);
     const std::string name = options.image.empty() ? "(sample)" : options.image;
     host::Image image = LoadImage(options.image, options.background);
 

@@ -1,0 +1,10 @@
+# The AVX2 kernels (pixels/*_avx2.cpp) are compiled for that extension; the
+# engine calls them only on processors that have it (pixels/kernels.h). Both
+# the simulated build and the 32-bit DLL carry them, when the compiler
+# targets x86. Set on the engine's sources of this directory, whichever
+# target compiles them.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i[3-6]86|x86)$")
+  file(GLOB TESSERA_AVX2_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/pixels/*_avx2.cpp)
+  set_source_files_properties(${TESSERA_AVX2_SOURCES} PROPERTIES COMPILE_OPTIONS "-mavx2")
+  add_compile_definitions(TESSERA_AVX2)
+endif()

@@ -1,0 +1,62 @@
+// The tables of kernel paths and the choice of one for this processor.
+#include "pixels/kernels.h"
+
+#include "pixels/reduce.h"
+
+namespace {
+
+const DEKernels kPortable = {DERotate1Portable, DERotate4Portable, DERotate8Portable, DERotate24Portable,
+                             DEReduceRowToCube};
+
+#if DE_KERNELS_SSE2
+const DEKernels kSse2 = {DERotate1Sse2, DERotate4Sse2, DERotate8Sse2, DERotate24Sse2, DEReduceRowSse2};
+#endif
+
+#if DE_KERNELS_AVX2
+const DEKernels kAvx2 = {DERotate1Avx2, DERotate4Avx2, DERotate8Avx2, DERotate24Avx2, DEReduceRowAvx2};
+
+// The processor has AVX2 and the system saves its registers across task
+// switches (the compiler's check reads both: CPUID and XGETBV).
+bool DEProcessorHasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+#endif
+
+const DEKernels* DEBestKernels()
+{
+    for (int path = DE_PATH_COUNT - 1; path > DE_PATH_PORTABLE; --path)
+        if (const DEKernels* kernels = DEKernelsOf(static_cast<DEKernelPath>(path)))
+            return kernels;
+    return &kPortable;
+}
+
+}  // namespace
+
+const DEKernels* DEKernelsOf(DEKernelPath path)
+{
+    switch (path) {
+    case DE_PATH_PORTABLE:
+        return &kPortable;
+#if DE_KERNELS_SSE2
+    case DE_PATH_SSE2:
+        return &kSse2;
+#endif
+#if DE_KERNELS_AVX2
+    case DE_PATH_AVX2: {
+        static const bool bAvx2 = DEProcessorHasAvx2();
+        return bAvx2 ? &kAvx2 : nullptr;
+    }
+#endif
+    default:
+        return nullptr;
+    }
+}
+
+const DEKernels* DEActiveKernels()
+{
+    // Chosen once: the processor does not change under a running process.
+    static const DEKernels* const lpKernels = DEBestKernels();
+    return lpKernels;
+}

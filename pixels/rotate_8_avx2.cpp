@@ -1,0 +1,33 @@
+// The 8-bit quarter turn in AVX2 vectors: tiles of eight source rows of 32
+// pixels, two 8 x 16 byte transposes side by side.
+#include "pixels/rotate.h"
+#include "pixels/rotate_impl.h"
+#include "pixels/rotate_tiles.h"
+
+#if defined(__AVX2__)
+
+namespace {
+
+const DWORD kSquare = 64;
+const DWORD kStrip = 256;  // as rotate_8.cpp
+
+// Eight source rows of 32 pixels become 32 destination rows of 8. Eight
+// rows, not more, so that lines a multiple of 4 KB apart stay within the
+// ways of one set of the first-level cache.
+void DETurnTile8Wide(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
+{
+    __m256i r[8];
+    for (int j = 0; j < 8; j++)
+        r[j] = DELoadWide(lpIn + j * nInStride);
+    DEStoreTurnedWide(r, lpOut, nOutStep);
+}
+
+}  // namespace
+
+void DERotate8Avx2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+{
+    DETurnTiled<DETurnTile8Wide, DETurnPlain8, 8, 32, 8, kSquare, kStrip, DETurnTile8Vectors, 16>(
+        lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+}
+
+#endif
