@@ -40,6 +40,7 @@ TEST(ReadImageFile, ChoosesTheReaderBySignature) {
     std::filesystem::remove_all(dir);
 }
 
+#ifndef _WIN32  // devices and pipes by their POSIX names (the Windows test program has neither)
 // Only regular files are read: a device may never end and a pipe may never
 // answer, so each is refused by its kind before anything is opened.
 TEST(ReadImageFile, RefusesWhatIsNoRegularFileWithoutReadingIt) {
@@ -67,5 +68,6 @@ TEST(ReadImageFile, RefusesWhatIsNoRegularFileWithoutReadingIt) {
     }
     std::filesystem::remove_all(dir);
 }
+#endif
 
 }  // namespace
