@@ -1,11 +1,11 @@
-// The host's image readers as the viewers reach them: the whole file into an
-// image and that into a section (ReadImage, as winview reads), and the same
-// file a band at a time
-// straight into a section (OpenReader and SectionReader, as tessera-view
-// reads). A reader must never read outside the file (AddressSanitizer
-// watches the exact-size input); an image it accepts must be whole, since
-// the section store and the engine take its sizes as they stand; and both
-// readings must agree: the same refusal or the same pixels.
+// The host's image readers, both ways a file is read: a band at a time
+// straight into a section (OpenReader and SectionReader, as both viewers
+// read, to the end before showing or as the view reads ahead), and whole
+// into an image (ReadImage) that is then cut into a section (AddSection).
+// A reader must never read outside the file (AddressSanitizer watches the
+// exact-size input); an image it accepts must be whole, since the section
+// store and the engine take its sizes as they stand; and both readings must
+// agree: the same refusal or the same pixels.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +32,7 @@ constexpr std::uint64_t kComparedBytes = 1u << 20;
 // (pixels, and a multi-scan JPEG's coefficients) before it finds the data
 // missing, by design up to its limit of 1 GiB, and a run would spend its
 // time clearing it.
-constexpr std::uint64_t kReadBytes = 16u << 20;
+constexpr std::uint64_t kReadBytes = 4u << 20;
 
 [[noreturn]] void Finding(const std::string& what) {
     std::fprintf(stderr, "finding: %s\n", what.c_str());
@@ -161,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (compared) {
         whole = host::ReadImage(file, kBackground);
         CheckWhole(whole);
-        // winview cuts the whole image into a section next.
+        // The section store takes any whole image a reader gives.
         const host::Image& image = whole.image;
         if (whole.ok && host::ChunkCount(image.width, image.height, image.bitsPerPixel, {}) <= 65535 &&
             host::AddSection(image, {}, host::Readiness::AllAtOnce).wSection == 0)
