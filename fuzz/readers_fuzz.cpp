@@ -33,6 +33,7 @@ constexpr std::uint64_t kComparedBytes = 1u << 20;
 // missing, by design up to its limit of 1 GiB, and a run would spend its
 // time clearing it.
 constexpr std::uint64_t kReadBytes = 4u << 20;
+constexpr std::uint64_t kMaxChunks = 4096;
 
 [[noreturn]] void Finding(const std::string& what) {
     std::fprintf(stderr, "finding: %s\n", what.c_str());
@@ -119,8 +120,12 @@ void ReadInBands(std::span<const std::uint8_t> data, const host::ReadResult& who
         return;
     }
     const host::ImageFormat& format = reader->Format();
-    const host::SectionReader::Options how = HowToRead(data.size());
-    // The viewer refuses a geometry of more chunks than a section holds before reading.
+    host::SectionReader::Options how = HowToRead(data.size());
+    // Thousands of small chunks cost a run more than they show; the host's
+    // own geometry then cuts the image (and the viewer refuses one of more
+    // chunks than a section holds before reading).
+    if (host::ChunkCount(format.width, format.height, format.bitsPerPixel, how.geometry) > kMaxChunks)
+        how.geometry = {};
     if (host::ChunkCount(format.width, format.height, format.bitsPerPixel, how.geometry) > 65535) return;
     auto section = host::SectionReader::Make(std::move(reader), how);
     if (!section) Finding("a section for the reader's image was refused: " + Shape(format));
