@@ -24,7 +24,9 @@ inline DEWord DETransposeBits(DEWord q)
     return q;
 }
 
-const DWORD kSquare = 256;  // 256 rows of 32 bytes each way
+// Squares of 256 columns (32 bytes of each source row), chunks' strips of
+// the same width; bands of 512 rows (64-byte destination lines).
+constexpr DEWalk kWalk = {256, 256, 512, 64};
 
 inline DEWord DEByteSwap(DEWord q)
 {
@@ -86,14 +88,14 @@ void DETurnPlain1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, 
 
 void DERotate1Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    DETurnTiled<DETurnTile1Words, DETurnPlain1, 1, 64, 64, kSquare, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+    DETurnTiled<DETurnTile1Words, DETurnPlain1, 1, 64, 64, kWalk>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                     wDstStride);
 }
 
 #if DE_KERNELS_SSE2
 void DERotate1Sse2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    DETurnTiled<DETurnTile1Vectors, DETurnPlain1, 1, 128, 64, kSquare, kSquare, DETurnTile1Words, 64>(
+    DETurnTiled<DETurnTile1Vectors, DETurnPlain1, 1, 128, 64, kWalk, DETurnTile1Words, 64>(
         lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 }
 #endif

@@ -14,9 +14,10 @@
 
 namespace {
 
-const DWORD kSquare24 = 32;  // 32 rows of 96 bytes each way
-// A chunk's strips: 256 columns, which turned faster than narrower ones.
-const DWORD kStrip24 = 256;
+// Squares of 32 columns (96 bytes of each source row); a chunk's strips of
+// 256 columns, which turned faster than narrower ones; bands of 64 rows
+// (192-byte destination lines, three whole cache lines).
+constexpr DEWalk kWalk24 = {64, 256, 64, 16};
 
 const DEWord kPixel = 0xFFFFFFu;
 
@@ -86,7 +87,7 @@ void DETurnAll24(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
         return;
     // Whole pairs of columns and rows, short of the last column (the 8-byte
     // reads); the rest goes through the plain walk.
-    DETurnBlock<DETurnRows24<Step>, DETurnPlain24, 24, kSquare24, kStrip24>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+    DETurnBlock<DETurnRows24<Step>, DETurnPlain24, 24, kWalk24>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                   wDstStride, (wWidth - 1u) & ~1u, wHeight & ~1u);
 }
 

@@ -271,6 +271,18 @@ inline void DEPrefetchRows(const BYTE* p, DWORD dwRows, std::ptrdiff_t nStride, 
         }
 }
 
+// How a depth's squares are walked: a square's columns (and its rows when
+// written in place), the columns of a chunk's strip (a multiple of the
+// square), the source rows of a band of staged squares and the rows turned
+// between requests for the next square's (a whole number of the tile's
+// rows, dividing the band).
+struct DEWalk {
+    DWORD dwSquare;
+    DWORD dwStrip;
+    DWORD dwBand;
+    DWORD dwStep;
+};
+
 // Short destination rows (a chunk of 64 scan lines turns into rows of 64
 // bytes at 8 bits): the destination is nearly contiguous and is written in
 // place, a strip of source columns at a time over all the span's rows, and
@@ -280,10 +292,11 @@ inline void DEPrefetchRows(const BYTE* p, DWORD dwRows, std::ptrdiff_t nStride, 
 // follow together, and its destination lines run backwards; both are asked
 // for a strip ahead while one turns. Strip is a strip's width in columns, a
 // multiple of Square; which width pays depends on the depth's tiles.
-template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DWORD Square, DWORD Strip>
+template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DEWalk Walk>
 void DETurnStrips(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
                   DESpan span)
 {
+    const DWORD Square = Walk.dwSquare, Strip = Walk.dwStrip;
     const std::ptrdiff_t nDstStep = -static_cast<std::ptrdiff_t>(wDstStride);
     const DWORD cbRows = (wHeight - span.y0) * Bits / 8;  // bytes of a destination row the strip fills
     for (DWORD bx = span.x0; bx < span.x1; bx += Strip) {
@@ -328,18 +341,28 @@ inline void DECopyLine(BYTE* lpLine, const BYTE* lpFrom, DWORD cb, bool bStream)
 
 // Long destination rows: a square's destination lines lie a stride apart,
 // and with strides near a multiple of 4 KB they would fall into the same few
-// sets of the first-level cache. Each square is turned into a contiguous
-// buffer on the stack and copied out a line at a time. The squares are
-// walked in bands of source rows, left to right, so that the source is read
-// in rows (the square after next is asked for ahead); each destination row
-// gets one line per band. The rows below the span join the last band
-// through the plain walk, into the buffer, so that no destination line is
-// fetched twice. Lines of a large destination go past the caches.
-template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DWORD Square>
+// sets of the first-level cache. Each square (Square columns by a band of
+// Band source rows) is turned into a contiguous buffer on the stack and
+// copied out a line at a time. The squares are walked in bands, left to
+// right, so that the source is read in rows; each destination row gets one
+// line of a band's bytes per band. Lines written past the caches cost far
+// more in short pieces scattered over many pages than in runs of several
+// cache lines (a 16 MB block in 64-byte pieces a stride of 4 KB apart took
+// 4 x the time of the same bytes in order, in 256-byte pieces 1.5 x), so a
+// band is taller than a square is wide. The next square's rows are asked
+// for as the square's turn goes down them, Step rows at a time, so that the
+// requests are spread over the turn and a line asked for is not pushed out
+// of the sets that lines a multiple of 4 KB apart share before its use. The
+// rows below the span join the last band through the plain walk, into the
+// buffer, so that no destination line is fetched twice.
+template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DEWalk Walk>
 void DETurnBands(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
                  DESpan span)
 {
-    const DWORD kLine = Square * Bits / 8;  // bytes of a square's row, either way
+    const DWORD Square = Walk.dwSquare, Band = Walk.dwBand, Step = Walk.dwStep;
+    static_assert(Band % Step == 0 && Step * Bits % 8 == 0, "steps of whole bytes within a band");
+    const DWORD kLine = Band * Bits / 8;  // bytes of a staged destination line
+    const DWORD kRow = Square * Bits / 8;  // bytes of a square's source row
     const std::ptrdiff_t nDstStep = -static_cast<std::ptrdiff_t>(wDstStride);
     alignas(16) BYTE abSquare[Square * kLine];
     BYTE* lpStageFirst = abSquare + (Square - 1) * kLine;
@@ -349,13 +372,17 @@ void DETurnBands(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
     // Rows a multiple of 64 bytes apart: a first band just long enough to end
     // on a cache line's boundary puts every later band's lines on whole
     // lines, which the streaming stores then write without partial lines.
-    DWORD dwBand = Square;
+    // The first band is the fewest whole steps that end there.
+    DWORD dwBand = Band;
     if (bStream && kLine % 64 == 0 && wDstStride % 64 == 0) {
         const DWORD cbPhase = (64 - (reinterpret_cast<std::uintptr_t>(lpDst) + span.y0 * Bits / 8) % 64) % 64;
-        if (cbPhase != 0)
-            dwBand = cbPhase * 8 / Bits;  // whole tiles: the lines start 16 bytes apart at least
+        for (DWORD dwRows = Step; cbPhase != 0 && dwRows < Band; dwRows += Step)
+            if (dwRows * Bits / 8 % 64 == cbPhase) {
+                dwBand = dwRows;
+                break;
+            }
     }
-    for (DWORD by = span.y0; by < wHeight; by += dwBand, dwBand = Square) {
+    for (DWORD by = span.y0; by < wHeight; by += dwBand, dwBand = Band) {
         const DWORD dwRows = by >= span.y1 ? 0 : by + dwBand < span.y1 ? dwBand : span.y1 - by;
         // The band's last row: the rows below the span ride with the band that ends it.
         const DWORD dwEnd = by + dwRows < span.y1 ? by + dwRows : (by + dwBand < wHeight ? by + dwBand : wHeight);
@@ -364,12 +391,16 @@ void DETurnBands(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
             const DWORD dwColumns = bx + Square < span.x1 ? Square : span.x1 - bx;
             const BYTE* lpIn = lpSrc + by * wSrcStride + bx * Bits / 8;
             BYTE* lpOut = lpDst + (wWidth - 1 - bx) * wDstStride + by * Bits / 8;
-            if (bx + 2 * Square < span.x1) {
-                const DWORD dwAhead = span.x1 - bx - 2 * Square < Square ? span.x1 - bx - 2 * Square : Square;
-                DEPrefetchRows<false>(lpIn + 2 * kLine, dwEnd - by, wSrcStride, dwAhead * Bits / 8);
+            const DWORD dwAhead = bx + Square >= span.x1 ? 0 : span.x1 - bx - Square < Square ? span.x1 - bx - Square : Square;
+            for (DWORD y = 0; y < dwRows; y += Step) {
+                const DWORD dwPart = y + Step < dwRows ? Step : dwRows - y;
+                const BYTE* lpPart = lpIn + std::ptrdiff_t(y) * wSrcStride;
+                if (dwAhead)
+                    DEPrefetchRows<false>(lpPart + kRow, y + dwPart < dwRows ? dwPart : dwEnd - by - y, wSrcStride,
+                                          dwAhead * Bits / 8);
+                Turn(lpPart, wSrcStride, lpStageFirst + y * Bits / 8, -static_cast<std::ptrdiff_t>(kLine), dwColumns,
+                     dwPart, y + dwPart == dwRows);
             }
-            if (dwRows)
-                Turn(lpIn, wSrcStride, lpStageFirst, -static_cast<std::ptrdiff_t>(kLine), dwColumns, dwRows, true);
             // The plain walk writes column x of row y (counted from the
             // square's corner) at (width - 1 - x) lines and y bytes on: with
             // a width of Square, into the buffer.
@@ -395,34 +426,34 @@ void DETurnBands(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
 // whole units of the square's turn) and the rows below it; Bits per pixel.
 // Rows a chunk turns into (a band's height long) are short enough to write
 // in place; staging pays from a few square rows' length on.
-template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DWORD Square, DWORD Strip>
+template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DEWalk Walk>
 void DETurnSquares(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
                    DESpan span)
 {
     if (span.x0 >= span.x1)
         return;
-    if (wDstStride > 4 * Square * Bits / 8)
-        DETurnBands<Turn, Plain, Bits, Square>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, span);
+    if (wDstStride > 4 * Walk.dwSquare * Bits / 8)
+        DETurnBands<Turn, Plain, Bits, Walk>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, span);
     else
-        DETurnStrips<Turn, Plain, Bits, Square, Strip>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, span);
+        DETurnStrips<Turn, Plain, Bits, Walk>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, span);
 }
 
 // A whole block: columns below dwTiledWidth in squares (their rows below
 // dwTiledHeight in tiles), the columns right of them through the plain walk.
-template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DWORD Square, DWORD Strip = Square>
+template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DEWalk Walk>
 void DETurnBlock(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
                  DWORD dwTiledWidth, DWORD dwTiledHeight)
 {
-    DETurnSquares<Turn, Plain, Bits, Square, Strip>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride,
-                                             DESpan{0, dwTiledWidth, 0, dwTiledHeight});
+    DETurnSquares<Turn, Plain, Bits, Walk>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride,
+                                           DESpan{0, dwTiledWidth, 0, dwTiledHeight});
     Plain(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiledWidth, wWidth, 0, wHeight});
 }
 
 // A whole kernel in tiles of Columns x Rows pixels, and the columns right of
 // them in tiles of NarrowColumns x Rows where a second tile is given (a wide
-// vector tile leaves many); squares of Square pixels, strips of Strip
-// columns. A block its strides do not hold is left alone.
-template <DETileTurn Tile, DEPlainTurn Plain, DWORD Bits, DWORD Columns, DWORD Rows, DWORD Square, DWORD Strip,
+// vector tile leaves many), their squares walked as Walk says. A block its
+// strides do not hold is left alone.
+template <DETileTurn Tile, DEPlainTurn Plain, DWORD Bits, DWORD Columns, DWORD Rows, DEWalk Walk,
           DETileTurn Narrow = Tile, DWORD NarrowColumns = Columns>
 void DETurnTiled(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
@@ -430,10 +461,10 @@ void DETurnTiled(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
         return;
     const DWORD dwWide = wWidth / Columns * Columns;
     const DWORD dwTiledHeight = wHeight / Rows * Rows;
-    DETurnSquares<DETurnTiles<Tile, Bits, Columns, Rows>, Plain, Bits, Square, Strip>(
+    DETurnSquares<DETurnTiles<Tile, Bits, Columns, Rows>, Plain, Bits, Walk>(
         lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, DESpan{0, dwWide, 0, dwTiledHeight});
     const DWORD dwNarrow = dwWide + (wWidth - dwWide) / NarrowColumns * NarrowColumns;
-    DETurnSquares<DETurnTiles<Narrow, Bits, NarrowColumns, Rows>, Plain, Bits, Square, Strip>(
+    DETurnSquares<DETurnTiles<Narrow, Bits, NarrowColumns, Rows>, Plain, Bits, Walk>(
         lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, DESpan{dwWide, dwNarrow, 0, dwTiledHeight});
     Plain(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwNarrow, wWidth, 0, wHeight});
 }
