@@ -362,7 +362,9 @@ void DETurnBands(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
     const DWORD Square = Walk.dwSquare, Band = Walk.dwBand, Step = Walk.dwStep;
     static_assert(Band % Step == 0 && Step * Bits % 8 == 0, "steps of whole bytes within a band");
     const DWORD kLine = Band * Bits / 8;  // bytes of a staged destination line
-    const DWORD kRow = Square * Bits / 8;  // bytes of a square's source row
+    // Bytes from a square's source row to what is asked for ahead: the next
+    // square's, or the next line when a square's row is shorter than one.
+    const DWORD kAhead = Square * Bits / 8 < 64 ? 64 : Square * Bits / 8;
     const std::ptrdiff_t nDstStep = -static_cast<std::ptrdiff_t>(wDstStride);
     alignas(16) BYTE abSquare[Square * kLine];
     BYTE* lpStageFirst = abSquare + (Square - 1) * kLine;
@@ -396,7 +398,7 @@ void DETurnBands(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
                 const DWORD dwPart = y + Step < dwRows ? Step : dwRows - y;
                 const BYTE* lpPart = lpIn + std::ptrdiff_t(y) * wSrcStride;
                 if (dwAhead)
-                    DEPrefetchRows<false>(lpPart + kRow, y + dwPart < dwRows ? dwPart : dwEnd - by - y, wSrcStride,
+                    DEPrefetchRows<false>(lpPart + kAhead, y + dwPart < dwRows ? dwPart : dwEnd - by - y, wSrcStride,
                                           dwAhead * Bits / 8);
                 Turn(lpPart, wSrcStride, lpStageFirst + y * Bits / 8, -static_cast<std::ptrdiff_t>(kLine), dwColumns,
                      dwPart, y + dwPart == dwRows);
