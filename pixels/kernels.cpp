@@ -24,6 +24,21 @@ bool DEProcessorHasAvx2()
 }
 #endif
 
+#if DE_KERNELS_AVX512
+const DEKernels kAvx512 = {DERotate1Avx512, DERotate4Avx512, DERotate8Avx512, DERotate24Avx512, DEReduceRowAvx2};
+
+// The extensions the AVX-512 files are compiled for; the compiler's check
+// of each AVX-512 part also reads XGETBV for the system's saving of the
+// 512-bit and mask registers.
+bool DEProcessorHasAvx512()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+           __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("gfni");
+}
+#endif
+
 const DEKernels* DEBestKernels()
 {
     for (int path = DE_PATH_COUNT - 1; path > DE_PATH_PORTABLE; --path)
@@ -47,6 +62,12 @@ const DEKernels* DEKernelsOf(DEKernelPath path)
     case DE_PATH_AVX2: {
         static const bool bAvx2 = DEProcessorHasAvx2();
         return bAvx2 ? &kAvx2 : nullptr;
+    }
+#endif
+#if DE_KERNELS_AVX512
+    case DE_PATH_AVX512: {
+        static const bool bAvx512 = DEProcessorHasAvx512();
+        return bAvx512 ? &kAvx512 : nullptr;
     }
 #endif
     default:

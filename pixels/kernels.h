@@ -16,6 +16,7 @@ enum DEKernelPath {
     DE_PATH_PORTABLE,
     DE_PATH_SSE2,
     DE_PATH_AVX2,
+    DE_PATH_AVX512,
     DE_PATH_COUNT
 };
 
@@ -87,4 +88,17 @@ void DEReduceRowAvx2(const BYTE* lpSrc, const BYTE* lpNext, BYTE* lpScratch, BYT
                      WORD wStride24);
 #else
 #define DE_KERNELS_AVX2 0
+#endif
+
+// The AVX-512 files (byte permutes and GF(2) affine transforms on 512-bit
+// vectors) likewise, defining TESSERA_AVX512; the path takes the AVX2
+// kernels where it has none of its own.
+#if defined(TESSERA_AVX512) && DE_KERNELS_AVX2
+#define DE_KERNELS_AVX512 1
+void DERotate4Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride);
+void DERotate1Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride);
+void DERotate8Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride);
+void DERotate24Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride);
+#else
+#define DE_KERNELS_AVX512 0
 #endif

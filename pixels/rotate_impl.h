@@ -8,7 +8,7 @@
 
 #include "pixels/kernels.h"
 
-#if defined(__AVX2__)
+#if defined(__AVX2__) || defined(__AVX512BW__)
 #include <immintrin.h>
 #elif DE_KERNELS_SSE2
 #include <emmintrin.h>
@@ -224,6 +224,36 @@ inline void DESwapWide(__m256i& a, __m256i& b, __m256i m)
 }
 #endif
 
+#if defined(__AVX512BW__)
+// The AVX-512 files' tiles: transposes in each 16-byte lane of a vector
+// (AVX-512 unpacks work within the lanes).
+
+// 16 rows of 16 bytes transposed in each lane: four rounds of the same
+// interleave (rows i and i + 8, low and high halves). Afterwards r[i] holds,
+// in lane l, byte i of lane l of every input row.
+inline void DETransposeLanes16(__m512i r[16])
+{
+    __m512i t[16];
+    for (int round = 0; round < 4; round++) {
+        __m512i* from = round % 2 ? t : r;
+        __m512i* to = round % 2 ? r : t;
+        for (int i = 0; i < 8; i++) {
+            to[2 * i] = _mm512_unpacklo_epi8(from[i], from[i + 8]);
+            to[2 * i + 1] = _mm512_unpackhi_epi8(from[i], from[i + 8]);
+        }
+    }
+}
+
+// The four lanes of v to lpOut, lpOut + nLaneStep and on.
+inline void DEStoreLanes(__m512i v, BYTE* lpOut, std::ptrdiff_t nLaneStep)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lpOut), _mm512_castsi512_si128(v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lpOut + nLaneStep), _mm512_extracti32x4_epi32(v, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lpOut + 2 * nLaneStep), _mm512_extracti32x4_epi32(v, 2));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lpOut + 3 * nLaneStep), _mm512_extracti32x4_epi32(v, 3));
+}
+#endif
+
 // ---- Squares -----------------------------------------------------------------
 //
 // Walking a source row and stepping the destination a whole stride per pixel
@@ -254,6 +284,14 @@ void DETurnTiles(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::p
                  lpOut + std::ptrdiff_t(x) * nOutStep + y * Bits / 8, nOutStep);
 }
 
+// A tile of twice Rows source rows from two of Tile's, one above the other.
+template <DETileTurn Tile, DWORD Bits, DWORD Rows>
+void DETurnStacked(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
+{
+    Tile(lpIn, nInStride, lpOut, nOutStep);
+    Tile(lpIn + Rows * nInStride, nInStride, lpOut + Rows * Bits / 8, nOutStep);
+}
+
 // A whole block's plain walk over a rectangle (DETurnPlain1 and the others).
 typedef void (*DEPlainTurn)(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, WORD wDstStride,
                             DESpan span);
@@ -281,6 +319,7 @@ struct DEWalk {
     DWORD dwStrip;
     DWORD dwBand;
     DWORD dwStep;
+    DWORD cbWhole = 0;  // a chunk's source up to this size is asked for whole first
 };
 
 // Short destination rows (a chunk of 64 scan lines turns into rows of 64
@@ -299,13 +338,18 @@ void DETurnStrips(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WOR
     const DWORD Square = Walk.dwSquare, Strip = Walk.dwStrip;
     const std::ptrdiff_t nDstStep = -static_cast<std::ptrdiff_t>(wDstStride);
     const DWORD cbRows = (wHeight - span.y0) * Bits / 8;  // bytes of a destination row the strip fills
+    const bool bWhole = DWORD(wHeight - span.y0) * wSrcStride <= Walk.cbWhole;
+    if (bWhole)
+        DEPrefetchRows<false>(lpSrc + span.y0 * wSrcStride + span.x0 * Bits / 8, wHeight - span.y0, wSrcStride,
+                              (span.x1 - span.x0) * Bits / 8);
     for (DWORD bx = span.x0; bx < span.x1; bx += Strip) {
         const DWORD dwColumns = bx + Strip < span.x1 ? Strip : span.x1 - bx;
         const DWORD nx = bx + Strip;
         if (nx < span.x1) {
             const DWORD dwNext = span.x1 - nx < Strip ? span.x1 - nx : Strip;
-            DEPrefetchRows<false>(lpSrc + span.y0 * wSrcStride + nx * Bits / 8, wHeight - span.y0, wSrcStride,
-                                  dwNext * Bits / 8);
+            if (!bWhole)
+                DEPrefetchRows<false>(lpSrc + span.y0 * wSrcStride + nx * Bits / 8, wHeight - span.y0, wSrcStride,
+                                      dwNext * Bits / 8);
             DEPrefetchRows<true>(lpDst + (wWidth - nx - dwNext) * wDstStride + span.y0 * Bits / 8, dwNext, wDstStride,
                                  cbRows);
         }
