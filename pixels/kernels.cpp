@@ -25,7 +25,14 @@ bool DEProcessorHasAvx2()
 #endif
 
 #if DE_KERNELS_AVX512
+#if defined(__i386__)
+// The 32-bit build: with eight general registers the 4- and 24-bit tiles
+// spill their addresses and ran slower than the AVX2 ones under Wine (24
+// bits: 112 against 102 us on 4096 x 64); there the AVX2 kernels serve.
+const DEKernels kAvx512 = {DERotate1Avx512, DERotate4Avx2, DERotate8Avx512, DERotate24Avx2, DEReduceRowAvx2};
+#else
 const DEKernels kAvx512 = {DERotate1Avx512, DERotate4Avx512, DERotate8Avx512, DERotate24Avx512, DEReduceRowAvx2};
+#endif
 
 // The extensions the AVX-512 files are compiled for; the compiler's check
 // of each AVX-512 part also reads XGETBV for the system's saving of the

@@ -62,18 +62,15 @@ void DETurnTile24Vbmi(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, s
     __m512i z[4];
     for (int k = 0; k < 4; k++)
         z[k] = DELoadRowPair(lpIn + 2 * k * nInStride, lpIn + (2 * k + 1) * nInStride);
-    // q[h]: rows 0-3 of columns 4h to 4h + 3; q[2 + h]: rows 4-7.
-    __m512i q[4];
+    // Columns 4h to 4h + 3 at a time, rows 0-3 (upper) and 4-7 (lower), so
+    // that the 32-bit build's eight vector registers hold what is live.
     for (int h = 0; h < 2; h++) {
         const __m512i columns = _mm512_load_si512(kTables24.abColumns[h]);
-        q[h] = _mm512_permutex2var_epi8(z[0], columns, z[1]);
-        q[2 + h] = _mm512_permutex2var_epi8(z[2], columns, z[3]);
-    }
-    for (int pair = 0; pair < 2; pair++) {
-        const __m512i joins = _mm512_load_si512(kTables24.abJoins[pair]);
-        for (int h = 0; h < 2; h++)
+        const __m512i upper = _mm512_permutex2var_epi8(z[0], columns, z[1]);
+        const __m512i lower = _mm512_permutex2var_epi8(z[2], columns, z[3]);
+        for (int pair = 0; pair < 2; pair++)
             DEStoreColumnPair(lpOut + (4 * h + 2 * pair) * nOutStep, nOutStep,
-                              _mm512_permutex2var_epi8(q[h], joins, q[2 + h]));
+                              _mm512_permutex2var_epi8(upper, _mm512_load_si512(kTables24.abJoins[pair]), lower));
     }
 }
 
