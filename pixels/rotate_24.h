@@ -14,10 +14,12 @@
 
 namespace {
 
-// Squares of 32 columns (96 bytes of each source row); a chunk's strips of
-// 256 columns, which turned faster than narrower ones; bands of 64 rows
-// (192-byte destination lines, three whole cache lines).
-constexpr DEWalk kWalk24 = {64, 256, 64, 16};
+// Squares of 64 columns (192 bytes of each source row, three whole cache
+// lines) and bands of 64 rows (as many in each destination line), which
+// turned a tenth faster than 32 x 32; a chunk's strips of 256 columns, with
+// the whole chunk asked for first (a 4096 x 64 chunk's 768 KB fit in the
+// second-level cache), which took its turn from about 75 to 60 us.
+constexpr DEWalk kWalk24 = {64, 256, 64, 16, 1u << 20};
 
 const DEWord kPixel = 0xFFFFFFu;
 

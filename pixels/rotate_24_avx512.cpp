@@ -74,13 +74,11 @@ void DETurnTile24Vbmi(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, s
     }
 }
 
-constexpr DEWalk kWalk24Vbmi = {64, 64, 64, 16, 1u << 20};
-
 }  // namespace
 
 void DERotate24Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    DETurnTiled<DETurnTile24Vbmi, DETurnPlain24, 24, 8, 8, kWalk24Vbmi>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+    DETurnTiled<DETurnTile24Vbmi, DETurnPlain24, 24, 8, 8, kWalk24>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                   wDstStride);
 }
 
