@@ -40,6 +40,25 @@ inline void DETransposeLanes(const __m512i r[8], __m512i o[8])
     o[7] = _mm512_unpackhi_epi32(c3, c7);
 }
 
+// Destination rows of 8 bytes side by side (a chunk of 33 to 64 rows):
+// o[n], lane l, holds rows 2n and 2n + 1 of a run of eight in each lane,
+// whose rows lie one below the other going down the pixels. Each lane's
+// eight rows are gathered into one vector, the last first, and written as
+// 64 bytes: lpLast is the run's last row in lane 0, lane l's 1 KB lower.
+inline void DEStoreRowRuns(const __m512i o[4], BYTE* lpLast)
+{
+    // Lanes 0 and 1 (and 2, 3) of two vectors side by side, then the rows of
+    // each lane picked from two such, last first.
+    const __m512i kEven = _mm512_setr_epi64(13, 12, 9, 8, 5, 4, 1, 0);
+    const __m512i kOdd = _mm512_setr_epi64(15, 14, 11, 10, 7, 6, 3, 2);
+    for (int h = 0; h < 2; h++) {
+        const __m512i a = _mm512_shuffle_i64x2(o[0], o[1], h ? 0xEE : 0x44);
+        const __m512i b = _mm512_shuffle_i64x2(o[2], o[3], h ? 0xEE : 0x44);
+        _mm512_storeu_si512(lpLast - 1024 * (2 * h), _mm512_permutex2var_epi64(a, kEven, b));
+        _mm512_storeu_si512(lpLast - 1024 * (2 * h + 1), _mm512_permutex2var_epi64(a, kOdd, b));
+    }
+}
+
 // Rows 8k to 8k + 7 of the tile, byte c of each, hold the 8 x 8 block of
 // band k and byte column c; pixel 8c + i of row 8k + j is bit 7 - i of
 // byte j. Transposed so that the block is one 64-bit lane (byte j from row
@@ -65,6 +84,11 @@ void DETurnTile1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, st
     for (int m = 0; m < 8; m++) {
         __m512i o[8];
         DETransposeLanes(w[m], o);
+        if (nOutStep == -8) {
+            DEStoreRowRuns(o, lpOut - 8 * (16 * m + 7));
+            DEStoreRowRuns(o + 4, lpOut - 8 * (16 * m + 15));
+            continue;
+        }
         for (int n = 0; n < 8; n++) {
             BYTE* lpRow = lpOut + (16 * m + 2 * n) * nOutStep;
             const std::ptrdiff_t nLane = 128 * nOutStep;
