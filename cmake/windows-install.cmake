@@ -4,7 +4,9 @@
 #   include/  tessera.h
 #   lib/      import libraries for mingw (lib*.dll.a) and for the Microsoft
 #             linker (*.lib), and the .def files they were made from
-#   doc/      the README and the Windows documents
+#   doc/      the README and every document (docs/ as it is, pictures
+#             included), so that each link in them leads to a file shipped
+#   README.md the package's own front page (cmake/package-README.md)
 install(TARGETS tessera korvalix RUNTIME DESTINATION bin LIBRARY DESTINATION bin ARCHIVE EXCLUDE_FROM_ALL)
 if(TARGET winview)
   install(TARGETS winview RUNTIME DESTINATION bin)
@@ -14,10 +16,12 @@ foreach(dll tessera korvalix)
   install(FILES ${CMAKE_BINARY_DIR}/sdk/lib${dll}.dll.a ${CMAKE_BINARY_DIR}/sdk/${dll}.lib DESTINATION lib)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/${dll}-imports.def DESTINATION lib RENAME ${dll}.def)
 endforeach()
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/package-README.md DESTINATION . RENAME README.md)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION doc)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/windows.md ${PROJECT_SOURCE_DIR}/docs/platform-differences.md
-  ${PROJECT_SOURCE_DIR}/docs/view-record.md ${PROJECT_SOURCE_DIR}/docs/viewer.md DESTINATION doc/docs)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/images DESTINATION doc/docs OPTIONAL)
+# The README links every document and the documents link one another and
+# their pictures: all of docs/ goes, and scripts/check-doc-links.sh holds
+# the installed tree to it.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION doc/docs)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME tessera)

@@ -77,13 +77,13 @@ target_link_libraries(winhost PUBLIC korvalix mingw_image_libs)
 # ---- winview ---------------------------------------------------------------------
 
 file(GLOB WINVIEW_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/winview/*.cpp)
-foreach(shared values script sample png_write options)
+foreach(shared values script sample png_write options reading progress)
   list(APPEND WINVIEW_SOURCES ${PROJECT_SOURCE_DIR}/tools/view/${shared}.cpp)
 endforeach()
 add_executable(winview WIN32 ${WINVIEW_SOURCES})
 target_include_directories(winview PRIVATE ${CLI11_VIEW})
 # The engine is loaded at run time (LoadLibrary), never linked.
-target_link_libraries(winview PRIVATE winhost gdi32 user32 comdlg32)
+target_link_libraries(winview PRIVATE winhost gdi32 user32 comdlg32 psapi)
 target_link_options(winview PRIVATE ${WIN_LINK_FLAGS})
 
 include(${CMAKE_CURRENT_LIST_DIR}/windows-tests.cmake)

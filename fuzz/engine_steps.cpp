@@ -23,6 +23,16 @@ LRESULT Send(Scenario& s, Record r, UINT msg, WPARAM wParam = 0, LPARAM lParam =
     return host::CallEngine(msg, wParam, lParam, &s.View(r));
 }
 
+// A message with the host's DC lent in the record's hDC for its time.
+LRESULT SendWithDC(Scenario& s, Record r, HDC dc, UINT msg, LPARAM lParam) {
+    DEViewState& v = s.View(r);
+    const HDC saved = v.hDC;
+    v.hDC = dc;
+    const LRESULT result = Send(s, r, msg, 0, lParam);
+    v.hDC = saved;
+    return result;
+}
+
 template <class T>
 LPARAM Param(const std::unique_ptr<T>& p) {
     return reinterpret_cast<LPARAM>(p.get());
@@ -107,10 +117,7 @@ void PaintRect(Input& in, Scenario& s) {
         dc = GetDC(v.hWnd);
     }
     if (!dc) return;
-    const HDC saved = v.hDC;
-    v.hDC = dc;
-    Send(s, kDisplayed, DEM_PAINTRECT, 0, how & 1 ? 0 : Param(lent));
-    v.hDC = saved;
+    SendWithDC(s, kDisplayed, dc, DEM_PAINTRECT, how & 1 ? 0 : Param(lent));
     HOST_SCOPE();
     ReleaseDC(v.hWnd, dc);
 }
@@ -141,24 +148,23 @@ void PaintToDC(Input& in, Scenario& s) {
             old = bitmap ? SelectObject(dc, bitmap) : nullptr;
             ReleaseDC(v.hWnd, screen);
             if (!old) {
-                if (bitmap) DeleteObject(bitmap);
                 if (dc) DeleteDC(dc);
+                if (bitmap) DeleteObject(bitmap);
                 return;
             }
         }
         if (!dc) return;
     }
-    const HDC saved = v.hDC;
-    v.hDC = dc;
-    Send(s, kDisplayed, DEM_PAINTTODC, 0, how & 2 ? 0 : Param(lent));
-    v.hDC = saved;
+    SendWithDC(s, kDisplayed, dc, DEM_PAINTTODC, how & 2 ? 0 : Param(lent));
     HOST_SCOPE();
     if (how & 1) {
         ReleaseDC(v.hWnd, dc);
     } else {
+        // The DC goes first, so that its bitmap is free even when the
+        // selection back is refused.
         SelectObject(dc, old);
-        DeleteObject(bitmap);
         DeleteDC(dc);
+        DeleteObject(bitmap);
     }
 }
 
@@ -284,14 +290,10 @@ void Render(Input& in, Scenario& s) {
     if (messages & 2) Send(s, r, DEM_SETRENDERRECT, 0, lParam);
     if (ownBand) *rect = band;
     if (messages & 4) {
-        DEViewState& v = s.View(r);
         HDC dc = OutputDCFor(*rect, mirrored ? -scaleX : scaleX, scaleY);
         s.Note("  band (%ld,%ld,%ld,%ld) at %dx%d%s", long{rect->left}, long{rect->top}, long{rect->right},
                long{rect->bottom}, scaleX, scaleY, mirrored ? " mirrored" : "");
-        const HDC saved = v.hDC;
-        v.hDC = dc;
-        Send(s, r, DEM_RENDERBAND, 0, lParam);
-        v.hDC = saved;
+        SendWithDC(s, r, dc, DEM_RENDERBAND, lParam);
         HOST_SCOPE();
         sim::DeleteOutputDC(dc);
     }

@@ -1,12 +1,10 @@
 #include "host/byte_source.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
 
 namespace host {
 
@@ -22,12 +20,10 @@ bool ByteSource::Skip(std::uint64_t n) {
 
 namespace {
 
-// Bytes in memory, borrowed or (from something that is not a regular file) owned.
+// Bytes in memory, borrowed.
 class Memory final : public ByteSource {
 public:
     explicit Memory(std::span<const std::uint8_t> data) : ByteSource(data.size()), data_(data) {}
-    explicit Memory(std::vector<std::uint8_t> bytes)
-        : ByteSource(bytes.size()), owned_(std::move(bytes)), data_(owned_) {}
     std::size_t Read(void* out, std::size_t n) override {
         n = static_cast<std::size_t>(std::min<std::uint64_t>(n, Left()));
         if (n) std::memcpy(out, data_.data() + position_, n);
@@ -36,7 +32,6 @@ public:
     }
 
 private:
-    std::vector<std::uint8_t> owned_;
     std::span<const std::uint8_t> data_;
 };
 
@@ -71,39 +66,44 @@ private:
 
 std::unique_ptr<ByteSource> MemorySource(std::span<const std::uint8_t> data) { return std::make_unique<Memory>(data); }
 
-std::unique_ptr<ByteSource> FileSource(const std::string& path, std::string& error) {
+namespace {
+
+const char* KindOf(std::filesystem::file_type type) {
+    using std::filesystem::file_type;
+    switch (type) {
+    case file_type::directory: return "a directory";
+    case file_type::character: return "a character device";
+    case file_type::block: return "a block device";
+    case file_type::fifo: return "a pipe (FIFO)";
+    case file_type::socket: return "a socket";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+std::string NotAFileToRead(const std::string& path) {
     std::error_code ec;
+    // Looking at the kind opens nothing, so a pipe that nobody writes cannot block here.
     const auto status = std::filesystem::status(path, ec);
-    if (std::filesystem::is_directory(status)) {
-        error = "cannot read " + path + ": it is a directory";
+    if (status.type() == std::filesystem::file_type::not_found) return "cannot open " + path + ": no such file";
+    if (ec) return "cannot open " + path + ": " + ec.message();
+    if (std::filesystem::is_regular_file(status)) return {};
+    const char* kind = KindOf(status.type());
+    return "cannot read " + path + ": it is " + (kind ? std::string(kind) + ", not a regular file" : "not a regular file");
+}
+
+std::unique_ptr<ByteSource> FileSource(const std::string& path, std::string& error) {
+    error = NotAFileToRead(path);
+    if (!error.empty()) return nullptr;
+    std::error_code ec;
+    const std::uint64_t size = std::filesystem::file_size(path, ec);
+    std::FILE* f = ec ? nullptr : std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = "cannot open " + path + ": " + (ec ? ec.message() : std::strerror(errno));
         return nullptr;
     }
-    if (std::filesystem::is_regular_file(status)) {
-        const std::uint64_t size = std::filesystem::file_size(path, ec);
-        std::FILE* f = ec ? nullptr : std::fopen(path.c_str(), "rb");
-        if (!f) {
-            error = "cannot open " + path;
-            return nullptr;
-        }
-        return std::make_unique<File>(f, size);
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return nullptr;
-    }
-    std::vector<std::uint8_t> data;
-    try {
-        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::exception&) {
-        // The stream library reports a failed read (a device, a vanished file) by throwing.
-        in.setstate(std::ios::badbit);
-    }
-    if (in.bad()) {
-        error = "cannot read " + path;
-        return nullptr;
-    }
-    return std::make_unique<Memory>(std::move(data));
+    return std::make_unique<File>(f, size);
 }
 
 }  // namespace host

@@ -35,9 +35,14 @@ protected:
 
 std::unique_ptr<ByteSource> MemorySource(std::span<const std::uint8_t> data);
 
-// The file at path, or null with error set ("cannot open PATH", "cannot read
-// PATH: it is a directory"). A file that is not a regular one (a device, a
-// pipe) is read whole into memory first, since its length is not known.
+// Why path names no file that FileSource reads ("cannot open PATH: no such
+// file", "cannot read PATH: it is a directory"), or empty for a regular file.
+// Only regular files are read: a device or a pipe has no length to check a
+// header against, and may never end or never answer.
+std::string NotAFileToRead(const std::string& path);
+
+// The file at path, or null with error set (NotAFileToRead's reasons, or
+// "cannot open PATH: why" when the system refuses it).
 std::unique_ptr<ByteSource> FileSource(const std::string& path, std::string& error);
 
 }  // namespace host

@@ -8,11 +8,22 @@
  *
  * WINAPI is __stdcall: the callee pops its 16 bytes of arguments. The DLL
  * exports the plain name "DEProc" (GetProcAddress finds it); the import
- * libraries map the decorated _DEProc@16 onto it. tessera.dll imports the
- * host utility library KORVALIX from korvalix.dll: the five calls declared at
- * the end of this header, all __stdcall, over the records CHSectionInfo and
- * CHChunkInfo. The read-ahead routine the host puts in the record is
- * __stdcall too.
+ * libraries map the decorated _DEProc@16 onto it. The read-ahead routine
+ * the host puts in the record is __stdcall too.
+ *
+ * KORVALIX, the host utility library, is the host's own: it holds the
+ * host's images as sections of chunks, and tessera.dll imports its five
+ * calls, declared at the end of this header (all __stdcall, over the records
+ * CHSectionInfo and CHChunkInfo), by their plain names from korvalix.dll.
+ * A host supplies that korvalix.dll, exporting the five calls over its own
+ * sections (lib/korvalix.def lists the exports the engine needs). The
+ * korvalix.dll shipped beside tessera.dll is the project's stand-in, which
+ * winview and the test programs use: its sections are made through C++
+ * functions of the project's sources that this header does not declare, so
+ * a C host cannot make sections with it. A host writer does not link
+ * against korvalix.lib or libkorvalix.dll.a (they import only the five
+ * calls, which the engine makes and a host need not) and ships its own
+ * korvalix.dll beside tessera.dll, not the stand-in.
  *
  * The life of a view, in message order:
  *   1. DEM_INITENGINE once per process (the colour-cube tables);
@@ -186,7 +197,8 @@ typedef char DE_CHECK_CHUNK_INFO[sizeof(CHChunkInfo) == CH_CHUNK_INFO_SIZE ? 1 :
 /* The engine: tessera.dll. */
 LRESULT WINAPI DEProc(UINT uMsg, WPARAM wParam, LPARAM lParam, DEViewState *view);
 
-/* KORVALIX, korvalix.dll, which the engine imports: the host provides it. */
+/* KORVALIX, korvalix.dll, which the engine imports: the host's own library
+   exports these (see the top of this header). */
 /* The section's description, valid until the unlock; the engine copies it at once. */
 LPVOID WINAPI CHLockSectionInfo(DWORD hFilter, WORD wSection);
 BOOL WINAPI CHUnlockSectionInfo(DWORD hFilter, WORD wSection);

@@ -17,4 +17,11 @@ exports=$(i686-w64-mingw32-objdump -p "$top/build-win/tessera.dll")
 grep -qw DEProc <<<"$exports" || { echo "tessera.dll does not export DEProc" >&2; exit 1; }
 # What a host writer downloads: the install layout, zipped by CPack.
 cmake --build "$top/build-win" --target package >/dev/null
+# Every link of the zip's documents leads to a file in the zip.
+unpacked=$(mktemp -d)
+(cd "$unpacked" && cmake -E tar xf "$top/build-win/tessera-1.0.0-win32.zip")
+status=0
+"$top/scripts/check-doc-links.sh" "$unpacked" || status=$?
+rm -rf "$unpacked"
+[[ $status -eq 0 ]] || { echo "build-windows.sh: the zip's documents link to files it does not hold" >&2; exit 1; }
 echo "built: build-win/tessera.dll build-win/korvalix.dll build-win/winview.exe build-win/tessera-1.0.0-win32.zip"

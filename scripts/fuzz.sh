@@ -7,8 +7,9 @@
 # FUZZ_JOBS=N runs N processes per target (libFuzzer's fork mode; default 1).
 # New inputs go to build-fuzz/corpus/TARGET, which starts from fuzz/corpus/TARGET;
 # a finding is written to build-fuzz/findings/TARGET/ and the script exits
-# non-zero once every target has run. Each target's executions and coverage
-# are printed at the end (docs/fuzzing.md).
+# non-zero once every target has run. Each target's executions and the
+# coverage of its corpus (libFuzzer's cov and ft) are printed at the end
+# (docs/fuzzing.md).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-fuzz"
@@ -35,18 +36,24 @@ for t in "${targets[@]}"; do
   findings="$build/findings/$t"
   log="$build/fuzz-$t.log"
   mkdir -p "$corpus" "$findings"
-  options=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 -dict="$top/fuzz/$t.dict"
-           -artifact_prefix="$findings/" -print_final_stats=1)
+  # A scenario of 64 steps takes up to about 500 bytes; files stay at libFuzzer's 4096.
+  max_len=4096
+  [[ $t == engine ]] && max_len=640
+  options=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 -max_len="$max_len"
+           -dict="$top/fuzz/$t.dict" -artifact_prefix="$findings/" -print_final_stats=1)
   [[ $jobs -gt 1 ]] && options+=(-fork="$jobs")
   echo "fuzz_$t: $seconds s on $seeds ($jobs process(es)), log $log"
   if ! nice -n 10 "$build/fuzz/fuzz_$t" "${options[@]}" "$corpus" "$seeds" >"$log" 2>&1; then
     failed+=("$t")
     tail -n 60 "$log"
   fi
-  # The last status line ("#RUNS DONE cov: ... ft: ...", or "#RUNS: cov: ..."
-  # in fork mode) holds the executions and the coverage.
-  status=$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)
-  summary+=("fuzz_$t: ${status:-no status line}")
+  # The executions from the last status line ("#RUNS DONE ..." or, in fork
+  # mode, "#RUNS: ..."); the coverage from one plain pass over the corpus,
+  # so that runs with and without fork mode compare.
+  runs=$(grep -oE '^#[0-9]+' "$log" | tail -n 1 | tr -d '#' || true)
+  coverage=$("$build/fuzz/fuzz_$t" -runs=0 -max_len="$max_len" "$corpus" "$seeds" 2>&1 |
+             grep -oE 'INITED cov: [0-9]+ ft: [0-9]+ corp: [0-9]+' | sed 's/INITED //' || true)
+  summary+=("fuzz_$t: ${runs:-0} executions; corpus ${coverage:-not measured}")
 done
 
 printf '%s\n' "${summary[@]}"

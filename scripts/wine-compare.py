@@ -27,6 +27,9 @@ from dataclasses import dataclass, field
 
 from PIL import Image
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from wine_screen import Screen  # noqa: E402
+
 # How far a colour read back from Wine's 8-bit screen lies from the colour
 # drawn, at most, per channel.
 READ_BACK_CELL = 64
@@ -36,6 +39,8 @@ SCREENS = {"24": ("1024x768x24", "true"), "8": ("1024x768x8", "pal256")}
 # A scenario: a name, the image (a key of make_images), tessera-view's
 # options (both viewers take them), and the pictures it writes besides the
 # window's. A script is given as its text and written beside the pictures.
+# A damaged file makes both viewers exit with `exit`, each naming the same
+# fault; `window` says whether the window's picture was written all the same.
 @dataclass
 class Scenario:
     name: str
@@ -43,6 +48,8 @@ class Scenario:
     options: list
     renders: list = field(default_factory=list)
     script: str = ""
+    exit: int = 0
+    window: bool = True
 
 
 def scenarios():
@@ -64,11 +71,30 @@ def scenarios():
                "scroll v track 40\npaint\nsnapshot\n")
     add("pal4-rot3-scroll", "pal4", ["--window", "120x100"],
         script="open\nrotate 3\nscroll v thumb 57\nscroll h pagedown\npaint\nsnapshot\n")
-    # Reading while the view is shown.
+    # Reading while the view is shown: the file a band at a time, top band
+    # first for PNG and JPEG, bottom band first for a bottom-up BMP.
+    partial = "ready 3\nopen\npaint\nsnapshot partial.png\nreadahead 4\npaint\nsnapshot\n"
     add("sample24-progressive", "sample24", ["--progressive", "--chunk-rows", "16"])
     add("pal8-progressive-rot1", "pal8", ["--progressive", "--chunk-rows", "10", "--rotate", "1"])
-    add("big24-partial", "big24", ["--window", "320x240", "--progressive", "--chunk-rows", "32"],
-        script="ready 3\nopen\npaint\nsnapshot partial.png\nreadahead 4\npaint\nsnapshot\n")
+    add("big24-partial", "big24", ["--window", "320x240", "--progressive", "--chunk-rows", "32"], script=partial)
+    add("photo24-partial", "photo24", ["--progressive", "--chunk-rows", "16"], script=partial)
+    add("pal4-progressive-cols-rot2", "pal4", ["--progressive", "--chunk-rows", "20", "--chunk-cols", "50",
+                                              "--rotate", "2"])
+    # The file read whole, then its chunks ready one a read-ahead.
+    add("sample24-stepwise", "sample24", ["--stepwise", "--chunk-rows", "16"])
+    add("photo24-stepwise-partial", "photo24", ["--stepwise", "--chunk-rows", "16"], script=partial)
+    add("mono1-stepwise-rot3", "mono1", ["--stepwise", "--chunk-rows", "20", "--rotate", "3"])
+    # Files cut short: shown as far as they arrived (the bottom bands of a
+    # bottom-up BMP), the fault named, exit 1; read whole first, refused with
+    # nothing shown.
+    add("cut-photo24-progressive", "cut-photo24", ["--progressive", "--chunk-rows", "16"], exit=1)
+    add("cut-sample24-progressive-keys", "cut-sample24", ["--window", "200x150", "--progressive",
+                                                          "--chunk-rows", "16", "--keys", "Right Right Down Down"], exit=1)
+    add("cut-sample24-progressive-render-rot1", "cut-sample24", ["--progressive", "--chunk-rows", "24", "--rotate", "1",
+                                                                 "--render", "render.png"],
+        renders=["render.png"], exit=1)
+    add("cut-photo24-whole", "cut-photo24", [], exit=1, window=False)
+    add("cut-pal8-progressive-rot1", "cut-pal8", ["--progressive", "--chunk-rows", "16", "--rotate", "1"], exit=1)
     # Chunks split across the width, some narrower than a byte of 1-bit pixels.
     add("sample24-cols", "sample24", ["--chunk-rows", "50", "--chunk-cols", "64"])
     add("pal4-cols-rot1", "pal4", ["--chunk-rows", "40", "--chunk-cols", "37", "--rotate", "1"])
@@ -113,6 +139,14 @@ def make_images(tessera_view, folder):
     images["pal4"] = save("pal4.png", base.resize((197, 151)).quantize(16, dither=Image.NONE), bits=4)
     # 1 bit, a width that is no multiple of 8 or 32.
     images["mono1"] = save("mono1.bmp", base.resize((213, 157)).convert("1"))
+    # Cut short: the first part of a file's bytes.
+    for name, keep in (("photo24", 0.55), ("sample24", 0.5), ("pal8", 0.5)):
+        with open(images[name], "rb") as f:
+            data = f.read()
+        cut = os.path.join(folder, "cut-" + os.path.basename(images[name]))
+        with open(cut, "wb") as f:
+            f.write(data[:int(len(data) * keep)])
+        images["cut-" + name] = cut
     return images
 
 
@@ -171,36 +205,6 @@ def compare(expected, actual, exact):
             f"{ca.hex()} against {cb.hex()} ({why})")
 
 
-class Screen:
-    """One Xvfb server and one fresh Wine prefix, both ours to stop."""
-
-    def __init__(self, depth, geometry, scratch):
-        self.depth = depth
-        self.folder = tempfile.mkdtemp(prefix=f"wine{depth}-", dir=scratch)
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", geometry, "-nolisten", "tcp"],
-                                     pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as f:
-            display = f.readline().strip()
-        if not display:
-            raise RuntimeError(f"Xvfb for the {depth}-bit screen did not start")
-        self.env = dict(os.environ, DISPLAY=f":{display}", WINEDEBUG="-all",
-                        WINEPREFIX=os.path.join(self.folder, "prefix"), WINEDLLOVERRIDES="mscoree,mshtml=")
-        started = time.monotonic()
-        subprocess.run(["wineboot", "-i"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       check=True, timeout=300)
-        self.boot_seconds = time.monotonic() - started
-
-    def stop(self):
-        subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.xvfb.terminate()
-        try:
-            self.xvfb.wait(10)
-        except subprocess.TimeoutExpired:
-            self.xvfb.kill()
-
-
 def run_screen(args, depth, images, table, known, results, lock):
     geometry, device = SCREENS[depth]
     screen = Screen(depth, geometry, args.work)
@@ -217,6 +221,23 @@ def run_screen(args, depth, images, table, known, results, lock):
     return screen.boot_seconds
 
 
+def last_message(stderr):
+    """The last line a viewer wrote on standard error, without its name."""
+    lines = [l for l in stderr.strip().splitlines() if l.strip()]
+    return re.sub(r"^[\w-]+: ", "", lines[-1]) if lines else ""
+
+
+def outcome_fault(sc, ref, got):
+    """None when both viewers ended as the scenario expects (and a failing
+    pair named the same fault), else what went wrong."""
+    for name, run in (("tessera-view", ref), ("winview", got)):
+        if run.returncode != sc.exit:
+            return f"{name} exit {run.returncode} (expected {sc.exit}): {run.stderr.strip()}"
+    if sc.exit and last_message(ref.stderr) != last_message(got.stderr):
+        return f"the faults differ: '{last_message(ref.stderr)}' against '{last_message(got.stderr)}'"
+    return None
+
+
 def run_scenario(args, screen, device, images, sc, known):
     folder = os.path.join(screen.folder, sc.name)
     linux, wine = os.path.join(folder, "linux"), os.path.join(folder, "wine")
@@ -228,18 +249,20 @@ def run_scenario(args, screen, device, images, sc, known):
             with open(os.path.join(d, "steps.txt"), "w") as f:
                 f.write(sc.script)
         options += ["--script", "steps.txt"]
-    pictures = ["window.png"] + sc.renders + (["partial.png"] if "partial.png" in sc.script else [])
+    pictures = (["window.png"] if sc.window else []) + sc.renders + (
+        ["partial.png"] if "partial.png" in sc.script else [])
     ref = subprocess.run([args.tessera_view, *options, "--device", device, "-o", "window.png"], cwd=linux,
                          capture_output=True, text=True)
     got = subprocess.run(["wine", args.winview, *options, "--device", device, "-o", "window.png"], cwd=wine,
                          env=screen.env, capture_output=True, text=True, timeout=120)
-    out = []
+    failed = outcome_fault(sc, ref, got)
+    if failed:
+        return [(sc.name, screen.depth, p, "FAILED", failed) for p in pictures or ["(exit)"]]
+    out = [] if pictures else [(sc.name, screen.depth, "(exit)", f"both exit {sc.exit}", "")]
     for picture in pictures:
         key = (sc.name, screen.depth, picture)
-        if ref.returncode != 0 or got.returncode != 0:
-            why = (f"tessera-view exit {ref.returncode}: {ref.stderr.strip()}" if ref.returncode
-                   else f"winview exit {got.returncode}: {got.stderr.strip()}")
-            out.append((sc.name, screen.depth, picture, "FAILED", why))
+        if not os.path.exists(os.path.join(wine, picture)):
+            out.append((sc.name, screen.depth, picture, "FAILED", "winview wrote no such picture"))
             continue
         exact = screen.depth == "24" or picture not in ("window.png", "partial.png")
         diff = compare(os.path.join(linux, picture), os.path.join(wine, picture), exact)

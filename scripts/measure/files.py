@@ -55,7 +55,10 @@ def first_paint(err):
     return float(m.group(1)) / 1000 if m else None
 
 
-def main():
+def arguments():
+    """VIEWER PLAIN WORKDIR [--runs N] [--size WxH], as this script and
+    windows.py take them: the arguments, the width and height, and the
+    files made in WORKDIR."""
     ap = argparse.ArgumentParser()
     ap.add_argument('viewer')
     ap.add_argument('plain')
@@ -65,7 +68,11 @@ def main():
     a = ap.parse_args()
     width, height = (int(v) for v in a.size.split('x'))
     os.makedirs(a.workdir, exist_ok=True)
-    paths = make_files(a.workdir, width, height)
+    return a, width, height, make_files(a.workdir, width, height)
+
+
+def main():
+    a, width, height, paths = arguments()
     pixel_kib = width * 3 * height / 1024  # rows of 36,000 bytes need no padding
     out = os.path.join(a.workdir, 'window.png')
     kinds = [('jpg', 'jpeg', 1.1), ('png', 'png', 1.1), ('bmp', 'bytes', 1.5)]

@@ -1,7 +1,8 @@
 // The reference for the viewer's figures on large files: a plain decode of
 // the same file by the library alone (libjpeg-turbo, libpng) into one buffer
 // of the whole image, or for a BMP the reading of its bytes. Prints the
-// milliseconds it took and the bytes of the result.
+// milliseconds it took and the bytes of the result; built for Windows (and
+// run under Wine), also the process's peak working set.
 //
 //   plain_decode jpeg|png|bytes FILE
 #include <cstdio>  // jpeglib.h needs FILE
@@ -15,6 +16,12 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+// After <windows.h>.
+#include <psapi.h>
+#endif
 
 namespace {
 
@@ -83,6 +90,14 @@ int main(int argc, char** argv) {
     if (bytes == 0) Die("unknown kind " + kind);
     std::fclose(f);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    std::printf("%.1f ms %zu bytes peak working set %zu bytes\n", ms, bytes,
+                static_cast<std::size_t>(counters.PeakWorkingSetSize));
+#else
     std::printf("%.1f ms %zu bytes\n", ms, bytes);
+#endif
     return 0;
 }

@@ -172,10 +172,21 @@ TEST_F(LiveTest, PrintOtherDeviceAndADroppedFileShowWhatTheirRunsWrite) {
     live.Drop(dir_ / "missing.bmp");
     EXPECT_TRUE(SameImage(dropped[0], live.Settle(dropped[0])));
     WriteFile(dir_ / "bad.bmp", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
-    live.Drop(dir_ / "bad.bmp");
-    EXPECT_TRUE(SameImage(dropped[0], live.Settle(dropped[0])));
+    // A JPEG cut in its pixel data has a header that makes a section before the reading fails.
+    std::vector<std::uint8_t> cut = EncodeJpeg(testing_support::RandomImage(173, 117, 24, 9));
+    cut.resize(cut.size() / 2);
+    WriteFile(dir_ / "cut.jpg", cut);
+    testing::internal::CaptureStderr();
+    for (const std::string& bad : {dir_ / "bad.bmp", dir_ / "cut.jpg", dir_.Path().string()}) {
+        live.Drop(bad);
+        EXPECT_TRUE(SameImage(dropped[0], live.Settle(dropped[0]))) << bad;
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(dir_.Path().string() + ": it is a directory"), std::string::npos) << said;
     EXPECT_EQ(live.Host().View().wImageWidth, 50);
     live.Live().Finish();
+    // The failed opens' sections went with them, not freed again on a later machine.
+    EXPECT_EQ(sim::Misuse(), std::vector<std::string>{});
 }
 
 TEST_F(LiveTest, PathTypedAfterOOpensOnceItsLineIsCompleteWhileTheWindowGoesOn) {
@@ -285,27 +296,41 @@ TEST_F(LiveTest, FileThatBreaksOffShowsWhatArrivedAndFailsTheRunWhenItEnds) {
 
 TEST_F(LiveTest, WithoutADisplayOrWhenSdlCannotStartShowSaysSoAndFails) {
     // The child gets the test's environment, less any display, plus the case's.
+    static constexpr const char* kNames[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR",
+                                             "LSAN_OPTIONS"};
     struct Environment {
         std::vector<std::pair<std::string, std::string>> saved;
-        explicit Environment(const char* driver) {
-            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        explicit Environment(const std::vector<std::pair<const char*, std::string>>& set) {
+            for (const char* name : kNames)
                 if (const char* v = std::getenv(name)) saved.emplace_back(name, v), unsetenv(name);
-            if (driver) setenv("SDL_VIDEODRIVER", driver, 1);
+            // SDL's X11 video, tried on a display that does not answer, leaves libdbus's memory behind.
+            const auto suppressions = std::filesystem::path(__FILE__).parent_path() / "lsan-x11.supp";
+            setenv("LSAN_OPTIONS", ("suppressions=" + suppressions.string()).c_str(), 1);
+            for (const auto& [name, value] : set) setenv(name, value.c_str(), 1);
         }
         ~Environment() {
-            unsetenv("SDL_VIDEODRIVER");
+            for (const char* name : kNames) unsetenv(name);
             for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
         }
     };
+    // Displays that name no server: an X display number without a socket,
+    // and a Wayland socket in an empty folder. SDL must not go on to its
+    // offscreen driver and show the window to nobody.
+    int number = 4242;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+    const std::string noX = ":" + std::to_string(number);
     const struct {
-        const char* driver;  // SDL_VIDEODRIVER, or none
+        std::vector<std::pair<const char*, std::string>> environment;
         const char* says;
     } cases[] = {
-        {nullptr, "--show needs a display"},
-        {"no-such-driver", "SDL cannot start its video"},
+        {{}, "--show needs a display"},
+        {{{"SDL_VIDEODRIVER", "no-such-driver"}}, "SDL cannot start its video"},
+        {{{"DISPLAY", noX}}, "no display server answers (DISPLAY="},
+        {{{"XDG_RUNTIME_DIR", dir_.Path().string()}, {"WAYLAND_DISPLAY", "wayland-none"}},
+         "no display server answers (WAYLAND_DISPLAY=wayland-none"},
     };
     for (const auto& c : cases) {
-        const Environment environment(c.driver);
+        const Environment environment(c.environment);
         const Outcome outcome = Run({"--show"});
         EXPECT_EQ(outcome.exitCode, 1) << c.says;
         EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;

@@ -1,6 +1,9 @@
 // What the window shows, end to end through the binary: images of each depth
 // and format, turned, cropped by the window, on both devices, compared with
 // the image turned and placed by the test's own reference.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -155,6 +158,12 @@ TEST_F(ViewerTest, SampleIsShownAtTheDefaultSize) {
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     EXPECT_NE(outcome.out.find("400 x 300, 24 bits per pixel"), std::string::npos) << outcome.out;
     EXPECT_NE(outcome.out.find("ready, rotation 0"), std::string::npos) << outcome.out;
+    // docs/viewer.md shows this run's figures as they stand.
+    std::ifstream doc(std::filesystem::path(__FILE__).parent_path() / "../../docs/viewer.md");
+    const std::string text((std::istreambuf_iterator<char>(doc)), std::istreambuf_iterator<char>());
+    const std::size_t block = text.find("```\n", text.find("\n## --info\n"));
+    ASSERT_NE(block, std::string::npos) << "docs/viewer.md has no --info example";
+    EXPECT_EQ(text.substr(block + 4, text.find("```", block + 4) - block - 4), outcome.out);
 
     ASSERT_EQ(Run({"--save-sample", "sample.png"}).exitCode, 0);
     const sim::Image sample = Picture("sample.png");

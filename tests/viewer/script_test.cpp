@@ -64,6 +64,30 @@ TEST_F(ViewerTest, ScriptWithoutASnapshotLeavesThePictureInOut) {
     EXPECT_TRUE(SameImage(ExpectedWindow(Turned(image, 2), 12, 8, 0, 0, kGrey), window));
 }
 
+// The thumb's position is the low word of lParam: above 32,767 on a long
+// axis, and a negative one (the same word) where the engine reads it signed.
+TEST_F(ViewerTest, ScriptThumbReachesTheEndOfALongAxisAndTakesANegativePosition) {
+    const host::Image image = testing_support::CoordinateImage(40, 40000);
+    WriteScript(dir_ / "walk.txt",
+                "open\n"
+                "scroll h thumb 10\n"
+                "scroll v thumb 39000\n"
+                "paint\n"
+                "snapshot " + (dir_ / "far.png") + "\n"
+                "scroll h thumb -1\n"
+                "scroll v thumb 39976\n"
+                "paint\n"
+                "snapshot " + (dir_ / "end.png") + "\n"
+                "info\n");
+    const Outcome outcome = Run({Put("in.bmp", image), "--script", dir_ / "walk.txt", "--window", "16x24"});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_TRUE(SameImage(ExpectedWindow(image, 16, 24, -10, -39000, kGrey), Picture("far.png")));
+    // 0xFFFF is -1 on the 40-pixel axis, as the engine takes a host's thumb
+    // there; the last rows lie at the long axis's largest position.
+    EXPECT_NE(outcome.out.find("position -1, 39976;"), std::string::npos) << outcome.out;
+    EXPECT_TRUE(SameImage(ExpectedWindow(image, 16, 24, 1, -39976, kGrey), Picture("end.png")));
+}
+
 struct BadScript {
     const char* name;
     const char* text;
@@ -95,6 +119,8 @@ const BadScript kBadScripts[] = {
     {"RenderUnknownWord", "open\nrender r.png big\n", "'big'"},
     {"ScrollUnknownBar", "open\nscroll x lineup\n", "walk.txt:2"},
     {"ScrollThumbWithoutPosition", "open\nscroll h thumb\n", "needs a position"},
+    {"ScrollThumbPastTheLowWord", "open\nscroll v thumb 65536\n", "65536 is out of range -32768 to 65535"},
+    {"ScrollThumbBelowASignedWord", "open\nscroll v track -32769\n", "walk.txt:2"},
     {"UnknownKey", "open\nkey Home Enter\n", "Enter"},
     {"ReadyNothing", "ready 0\n", "walk.txt:1"},
     {"SizeTooLarge", "size 20000x10\n", "walk.txt:1"},

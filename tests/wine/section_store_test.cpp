@@ -1,12 +1,14 @@
 // korvalix.dll as the engine meets it in a real process: its five calls
 // found by their plain names, as __stdcall entry points, over sections whose
-// blocks are real movable global memory.
+// blocks are real movable global memory, filled whole or as a file is read.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "engine/view.h"
+#include "host/read_section.h"
 #include "host/section.h"
+#include "test_images.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -66,6 +68,57 @@ TEST(KorvalixDll, ReadAheadRoutineMakesTheViewsNextChunkReady) {
     EXPECT_TRUE(host::Finished(id));
     EXPECT_EQ(view.pfnReadAhead(&view), 0);
     host::RemoveSection(id);
+}
+
+// As winview reads a file: the DLL's sink writes the reader's rows into the
+// blocks, and the read-ahead routine, called as the engine calls it, reads on
+// through the program's reader. A file cut short ends the reading there with
+// the section finished cut short and no block left locked.
+TEST(KorvalixDll, AFileIsReadIntoItsSectionThroughTheReadAheadRoutine) {
+    // Rows of noise, so that the file's data spans several of libpng's 8 KiB reads.
+    const host::Image image = testing_support::RandomImage(100, 64, 24, 6);
+    const std::vector<std::uint8_t> png = host_test::EncodeRgbPng(image);
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut short" : "whole");
+        const std::vector<std::uint8_t> file(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(
+                                                                            cut ? png.size() / 2 : png.size()));
+        std::string error;
+        auto opened = host::OpenReader(host::MemorySource(file), 0xFFFFFF, error);
+        ASSERT_TRUE(opened) << error;
+        auto reader = host::SectionReader::Make(std::move(opened), {{8, 0}, Readiness::AsFilled});
+        ASSERT_TRUE(reader);
+        const host::SectionId id = reader->Section();
+        DEViewState view;
+        std::memset(static_cast<void*>(&view), 0, sizeof view);
+        view.hFilter = id.hFilter;
+        view.wSection = id.wSection;
+        view.pfnReadAhead = host::ReadAheadRoutine;
+        int ready = 0;
+        while (view.pfnReadAhead(&view) == 1) {
+            EXPECT_EQ(host::Info(id).wChunksReady, ready + 1);  // a band of one chunk a call
+            ready = host::Info(id).wChunksReady;
+        }
+        EXPECT_EQ(host::Info(id).wSectionFlags & CHF_FINISHED_MASK,
+                  cut ? host::kSectionCutShort : host::kSectionComplete);
+        EXPECT_EQ(reader->Error().empty(), !cut) << reader->Error();
+        if (cut) {
+            EXPECT_GT(ready, 0);
+            EXPECT_LT(ready, 8);
+        } else {
+            EXPECT_EQ(ready, 8);
+        }
+        for (int chunk = 0; chunk < 8; ++chunk) {
+            SCOPED_TRACE(testing::Message() << "chunk " << chunk);
+            HGLOBAL h = CHGetChunk(id.wSection, static_cast<WORD>(chunk), id.hFilter);
+            ASSERT_TRUE(h);
+            EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 0u);
+            if (chunk >= ready) continue;
+            host_test::ExpectChunkHolds(image, host::ChunkInfo(id, chunk),
+                                        static_cast<const std::uint8_t*>(GlobalLock(h)), GlobalSize(h));
+            GlobalUnlock(h);
+        }
+        host::RemoveSection(id);
+    }
 }
 
 }  // namespace

@@ -25,4 +25,15 @@ inline bool ParseArguments(CLI::App& app, int argc, char** argv) {
     return true;
 }
 
+// --progressive and --stepwise, which exclude each other, as both viewers
+// take them.
+inline void AddReadingFlags(CLI::App& app, bool& progressive, bool& stepwise) {
+    auto* real = app.add_flag("--progressive", progressive,
+                              "read the file while the view shows it: it opens with the first chunk read "
+                              "and paints as the others arrive");
+    app.add_flag("--stepwise", stepwise,
+                 "read the file whole, then make its chunks ready one at a time, with a read-ahead after each")
+        ->excludes(real);
+}
+
 }  // namespace view

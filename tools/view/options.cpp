@@ -27,17 +27,12 @@ void Describe(CLI::App& app, Options& o, RawOptions& raw) {
     auto* out = app.add_option("-o,--out", o.out, "the PNG of the window's client area (default tessera-view.png)")
         ->type_name("FILE");
     app.add_option("--window", raw.window, "the client area's size (default 640x480)")->type_name("WxH");
-    app.add_option("--device", raw.device, "the view window's device: true (24 bits) or pal256 (256 colours)")
+    app.add_option("--device", raw.device, "the view window's device: true (32 bits per pixel) or pal256 (256 colours)")
         ->type_name("true|pal256");
     app.add_option("--chunk-rows", raw.chunkRows, "scan lines per chunk (default 64, fewer for rows longer than 16 KiB)")->type_name("N");
     app.add_option("--chunk-cols", raw.chunkCols, "pixels per chunk across the width (default: whole rows)")
         ->type_name("N");
-    auto* progressive = app.add_flag("--progressive", o.progressive,
-                                     "read the file while the view shows it: it opens with the first chunk read "
-                                     "and paints as the others arrive");
-    app.add_flag("--stepwise", o.stepwise,
-                 "read the file whole, then make its chunks ready one at a time, with a read-ahead after each")
-        ->excludes(progressive);
+    AddReadingFlags(app, o.progressive, o.stepwise);
     auto* rotate = app.add_option("--rotate", raw.rotate, "then turn the image K quarter turns clockwise (0 to 3)")
                        ->type_name("K");
     auto* keys = app.add_option("--keys", raw.keys, "then press these keys: PageUp PageDown End Home Left Up Right Down")

@@ -123,11 +123,21 @@ std::unique_ptr<Session> StartSession(const Options& options) {
 
     host::ClearBailOuts();  // each session answers for its own
     sim::Reset(options.device == DeviceKind::Palette256 ? sim::Device::Palette256 : sim::Device::TrueColor);
-    OpenSource(*s);
-    s->viewHost = std::make_unique<host::ViewHost>(
-        s->section, host::ViewOptions{options.window.width, options.window.height, ToColorRef(options.background)});
-    s->frame = std::make_unique<Frame>(*s->viewHost);
-    StartEngine(*s->viewHost);
+    try {
+        OpenSource(*s);
+        s->viewHost = std::make_unique<host::ViewHost>(
+            s->section, host::ViewOptions{options.window.width, options.window.height, ToColorRef(options.background)});
+        s->frame = std::make_unique<Frame>(*s->viewHost);
+        StartEngine(*s->viewHost);
+    } catch (const Failure&) {
+        // A file refused after its header made a section: the section goes
+        // now, on the machine that holds its blocks, not after the next
+        // session's reset, where its handles name that session's objects.
+        s->frame.reset();
+        s->viewHost.reset();
+        host::RemoveSection(s->section);
+        throw;
+    }
     return s;
 }
 

@@ -51,7 +51,10 @@ step::Scroll ParseScroll(const Line& line) {
         if (line.words[2] != c.name) continue;
         if (c.takesPosition != (line.words.size() == 4))
             line.Fail(std::string("scroll ") + c.name + (c.takesPosition ? " needs a position" : " takes no position"));
-        const int pos = c.takesPosition ? ParseInt(line.where + ": scroll", line.words[3], -32768, 32767) : 0;
+        // The low word of lParam: 0 to 65535 reach the end of an axis longer
+        // than 32,767, and -32768 to -1 are the same words as a host sends
+        // them where the engine reads the position signed.
+        const int pos = c.takesPosition ? ParseInt(line.where + ": scroll", line.words[3], -32768, 65535) : 0;
         return {bar == "v", c.code, pos};
     }
     line.Fail("scroll: unknown action '" + line.words[2] +

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "host/byte_source.h"
 #include "tools/view/failure.h"
 #include "tools/view/info.h"
 #include "tools/view/png_write.h"
@@ -241,10 +242,10 @@ void LiveWindow::SwitchDevice() {
 }
 
 void LiveWindow::OpenImage(const std::string& path) {
-    // What is plainly no file to read leaves the view as it is.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        std::cerr << "tessera-view: " << path << ": no such file (the view stays as it was)" << std::endl;
+    // What is plainly no file to read leaves the view as it is; the reason
+    // is the one the PNG mode gives.
+    if (const std::string why = host::NotAFileToRead(path); !why.empty()) {
+        std::cerr << "tessera-view: " << why << " (the view stays as it was)" << std::endl;
         return;
     }
     const std::string shownPath = options_.image;

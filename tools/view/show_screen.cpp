@@ -8,17 +8,38 @@
 namespace view {
 namespace {
 
-bool Set(const char* name) {
+const char* Value(const char* name) {
     const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
+    return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
-// SDL would otherwise try the console's own graphics without a desktop;
-// a driver named in SDL_VIDEODRIVER (offscreen for tests) is the user's choice.
-void CheckDisplay() {
-    if (Set("SDL_VIDEODRIVER") || Set("DISPLAY") || Set("WAYLAND_DISPLAY")) return;
-    Failed("--show needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set "
-           "(without --show the view is written as a PNG)");
+// Starts SDL's video on the display the environment names. Left to itself
+// SDL goes on past a display server that does not answer to its offscreen
+// driver, and the window would be up where nobody sees it; so unless
+// SDL_VIDEODRIVER names a driver (offscreen for tests), only the drivers of
+// the displays named are tried, X11 first as SDL itself does.
+void StartVideo() {
+    if (Value("SDL_VIDEODRIVER")) {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) Failed(std::string("--show: SDL cannot start its video: ") + SDL_GetError());
+        return;
+    }
+    const struct {
+        const char* variable;
+        const char* driver;
+    } displays[] = {{"DISPLAY", "x11"}, {"WAYLAND_DISPLAY", "wayland"}};
+    std::string tried;
+    for (const auto& d : displays) {
+        const char* name = Value(d.variable);
+        if (!name) continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, d.driver);
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) return;
+        tried += std::string(tried.empty() ? "" : "; ") + d.variable + "=" + name + ": " + SDL_GetError();
+    }
+    if (tried.empty())
+        Failed("--show needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set "
+               "(without --show the view is written as a PNG)");
+    Failed("--show: SDL cannot start its video, no display server answers (" + tried +
+           "; without --show the view is written as a PNG)");
 }
 
 // The surface's pixels, whatever their format, as 8-bit RGB.
@@ -42,8 +63,7 @@ sim::Image PixelsOf(SDL_Surface* surface) {
 }  // namespace
 
 Screen::Screen(Size size, const std::string& title) : title_(title) {
-    CheckDisplay();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) Failed(std::string("--show: SDL cannot start its video: ") + SDL_GetError());
+    StartVideo();
     // Where the driver has a framebuffer of its own, it is written as it is:
     // no GPU texture behind it that a driver might filter or that would bring
     // in a GL stack (the SDL_FRAMEBUFFER_ACCELERATION variable still has the

@@ -1,22 +1,13 @@
 #include "tools/winview/document.h"
 
 #include "host/view_host.h"
-#include "tools/view/failure.h"
 
 namespace winview {
 
-Document::Document(Frame& frame, host::Image image, std::string name, host::ChunkGeometry geometry,
-                   host::Readiness readiness)
-    : frame_(frame), image_(std::move(image)), name_(std::move(name)) {
-    const std::uint64_t chunks = host::ChunkCount(image_.width, image_.height, image_.bitsPerPixel, geometry);
-    if (chunks > 65535)
-        view::BadUsage("--chunk-rows/--chunk-cols: " + std::to_string(chunks) +
-                       " chunks, more than a section holds (65535)");
-    section_ = host::AddSection(image_, geometry, readiness);
-    if (section_.wSection == 0) view::Failed(name_ + ": the host library could not hold the image as a section");
+Document::Document(Frame& frame, view::Shown shown) : frame_(frame), shown_(std::move(shown)) {
     DEViewState* v = record_.Get();
-    v->hFilter = section_.hFilter;
-    v->wSection = section_.wSection;
+    v->hFilter = shown_.section.hFilter;
+    v->wSection = shown_.section.wSection;
     v->pfnReadAhead = host::ReadAheadRoutine;
     v->hWnd = frame_.View();
     v->hHorzScroll = frame_.HorzScroll();
@@ -28,7 +19,7 @@ Document::Document(Frame& frame, host::Image image, std::string name, host::Chun
 Document::~Document() {
     if (open_) Close();
     frame_.Attach(nullptr);
-    host::RemoveSection(section_);
+    host::RemoveSection(shown_.section);  // the reader lets go of it
 }
 
 LRESULT Document::Engine(UINT msg, WPARAM wParam, LPARAM lParam) const {
@@ -42,8 +33,15 @@ void Document::Open() {
 }
 
 void Document::ReadAhead() {
-    host::ReadAhead(section_);
+    host::ReadAhead(shown_.section);
     Engine(DEM_READAHEAD);
+}
+
+int Document::ReadBand() {
+    if (!Arriving()) return 0;
+    const int ready = shown_.reader->Step();
+    if (ready > 0) Engine(DEM_READAHEAD);
+    return ready;
 }
 
 void Document::Close() {

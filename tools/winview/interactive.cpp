@@ -1,6 +1,8 @@
-// The interactive viewer: File > Open (or a file on the command line), the
-// four turns from the View menu and the keys 0 to 3, Print to a printer or
-// to a PNG or BMP file, and a status line with the image's size and depth.
+// The interactive viewer: File > Open (or a file on the command line), which
+// shows the file as it is read, the four turns from the View menu and the
+// keys 0 to 3, Print to a printer or to a PNG or BMP file, and a status line
+// with the image's size and depth and how its reading goes.
+#include <cstdio>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -58,31 +60,32 @@ public:
         ShowStatus();
     }
 
+    // Opens the file's reading; the pixels arrive in the message loop, a
+    // band whenever the queue is empty, and the view opens with the first
+    // chunk there. A file that cannot be opened leaves the image shown before.
     void Show(const std::string& path) {
-        host::ReadResult read;
+        view::Shown shown{path, {}, {}, nullptr};
         try {
-            read = host::ReadImageFile(path, options_.background);
+            shown.reader = view::OpenReading(path, options_.background,
+                                             host::ChunkGeometry{options_.chunkRows, options_.chunkCols},
+                                             host::Readiness::AsFilled);
         } catch (const std::exception& e) {
-            read.error = e.what();
+            return Complain(std::string("Cannot show ") + e.what());
         }
-        if (!read.ok) return Complain("Cannot show " + path + ":\n" + read.error);
+        shown.section = shown.reader->Section();
+        shown.format = shown.reader->Format();
         doc_.reset();
-        try {
-            doc_ = std::make_unique<Document>(frame_, std::move(read.image), path,
-                                              host::ChunkGeometry{options_.chunkRows, options_.chunkCols},
-                                              host::Readiness::AllAtOnce);
-        } catch (const view::Failure& f) {
-            return Complain(f.what());
-        }
-        doc_->Open();
+        doc_ = std::make_unique<Document>(frame_, std::move(shown));
+        InvalidateRect(frame_.View(), nullptr, TRUE);  // the last image goes at once
+        arrived_ = false;
         rotation_ = 0;
         ShowStatus();
     }
 
     int Loop() {
         HACCEL accelerators = MakeAccelerators();
-        MSG msg;
-        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        MSG msg{};
+        while (NextMessage(msg)) {
             if (TranslateAcceleratorA(frame_.Window(), accelerators, &msg)) continue;
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
@@ -103,6 +106,51 @@ private:
         return f;
     }
 
+    // The next message to dispatch; false on WM_QUIT. While a file arrives,
+    // each turn that finds the queue empty reads a band of it instead of
+    // waiting: PeekMessage hands out WM_PAINT only when nothing else waits,
+    // so the window paints what arrived and answers the user between bands.
+    bool NextMessage(MSG& msg) {
+        while (doc_ && doc_->Arriving()) {
+            if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return msg.message != WM_QUIT;
+            doc_->ReadBand();
+            // A host shows a file being read once there is something to show.
+            if (!doc_->IsOpen() && ChunksReady() > 0) doc_->Open();
+            ShowProgress();
+        }
+        if (doc_ && !arrived_) Arrived();
+        return GetMessageA(&msg, nullptr, 0, 0) > 0;
+    }
+
+    // The reading is over, here or in a print that read on through
+    // pfnReadAhead (whose chunks the view is told of now). A file that
+    // broke off keeps what arrived in the view (the section is finished cut
+    // short) and says why; so does a file kept despite damage.
+    void Arrived() {
+        arrived_ = true;
+        // A file ready only at its end (an interlaced PNG), or cut short
+        // before a chunk was, opens now.
+        if (!doc_->IsOpen()) doc_->Open();
+        doc_->Engine(DEM_READAHEAD);
+        const host::SectionReader& reader = *doc_->Reader();
+        for (const std::string& w : reader.Warnings())
+            std::fprintf(stderr, "winview: warning: %s\n", view::NamedAfter(doc_->Name(), w).c_str());
+        if (!reader.Error().empty())
+            std::fprintf(stderr, "winview: %s; showing the %d of %d chunks that arrived\n",
+                         view::NamedAfter(doc_->Name(), reader.Error()).c_str(), ChunksReady(), ChunkCount());
+        ShowStatus();
+    }
+
+    // The status again once a hundredth more of the chunks is there.
+    void ShowProgress() {
+        const int ready = ChunksReady();
+        if ((ready - shownReady_) * 100 < ChunkCount()) return;
+        ShowStatus();
+    }
+
+    int ChunksReady() const { return host::Info(doc_->Section()).wChunksReady; }
+    int ChunkCount() const { return host::Info(doc_->Section()).wChunkCount; }
+
     void Complain(const std::string& text) { MessageBoxA(frame_.Window(), text.c_str(), "winview", MB_OK | MB_ICONERROR); }
 
     void Command(int id) {
@@ -116,8 +164,10 @@ private:
         }
     }
 
+    bool Showing() const { return doc_ && doc_->IsOpen(); }
+
     void Turn(int quarterTurns) {
-        if (!doc_) return;
+        if (!Showing()) return;
         doc_->Engine(DEM_DOCOMMAND, 0, DECMD_ROTATE0 + quarterTurns);
         rotation_ = quarterTurns;
         ShowStatus();
@@ -143,7 +193,7 @@ private:
     }
 
     void Print() {
-        if (!doc_) return;
+        if (!Showing()) return;
         PRINTDLGA pd{};
         pd.lStructSize = sizeof pd;
         pd.hwndOwner = frame_.Window();
@@ -161,7 +211,7 @@ private:
     }
 
     void PrintToFile() {
-        if (!doc_) return;
+        if (!Showing()) return;
         char file[MAX_PATH] = "print.png";
         OPENFILENAMEA ofn = FileDialog(file, "PNG image (*.png)\0*.png\0BMP image (*.bmp)\0*.bmp\0",
                                        OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST);
@@ -179,20 +229,30 @@ private:
         }
     }
 
+    // The image's size and depth, its turn, and how its reading goes: while
+    // it arrives the chunks read, then a fault or a warning.
     void ShowStatus() {
+        if (doc_) shownReady_ = ChunksReady();
         for (int k = 0; k < 4; ++k)
             CheckMenuItem(menu_, kRotate0 + k, MF_BYCOMMAND | (doc_ && k == rotation_ ? MF_CHECKED : MF_UNCHECKED));
         if (!doc_) {
             frame_.SetStatus(" File > Open shows a BMP, PNG or JPEG image");
             return;
         }
-        const host::Image& img = doc_->Image();
+        const host::ImageFormat& img = doc_->Format();
         const POINT shown = doc_->DisplayedSize();
-        std::string text = " " + std::to_string(img.width) + " x " + std::to_string(img.height) + ", " +
-                           std::to_string(img.bitsPerPixel) + " bits per pixel";
+        std::string text(" ");
+        text += std::to_string(img.width) + " x " + std::to_string(img.height) + ", " +
+                std::to_string(img.bitsPerPixel) + " bits per pixel";
+        const std::string chunks = std::to_string(ChunksReady()) + " of " + std::to_string(ChunkCount()) + " chunks";
+        const host::SectionReader* reader = doc_->Reader();
+        if (reader && !reader->Done()) text += "; reading: " + chunks;
         if (rotation_ != 0)
             text += "; turned " + std::to_string(rotation_) + " quarter" + (rotation_ == 1 ? "" : "s") +
                     " clockwise, shown " + std::to_string(shown.x) + " x " + std::to_string(shown.y);
+        if (reader && reader->Done() && !reader->Error().empty())
+            text += "; damaged, " + chunks + ": " + reader->Error();
+        for (const std::string& w : reader ? reader->Warnings() : std::vector<std::string>{}) text += "; " + w;
         frame_.SetStatus(text);
         SetWindowTextA(frame_.Window(), ("winview - " + doc_->Name()).c_str());
     }
@@ -202,6 +262,8 @@ private:
     Frame frame_;
     std::unique_ptr<Document> doc_;
     int rotation_ = 0;
+    int shownReady_ = 0;    // the chunks ready when the status was last drawn
+    bool arrived_ = true;   // the end of the shown file's reading has been seen to
 };
 
 }  // namespace

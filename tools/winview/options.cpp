@@ -31,7 +31,7 @@ void Describe(CLI::App& app, view::Options& o, RawOptions& raw) {
     app.add_option("--chunk-rows", raw.chunkRows, "scan lines per chunk (default 64)")->type_name("N");
     app.add_option("--chunk-cols", raw.chunkCols, "pixels per chunk across the width (default: whole rows)")
         ->type_name("N");
-    app.add_flag("--progressive", o.progressive, "chunks become ready one at a time, with a read-ahead after each");
+    view::AddReadingFlags(app, o.progressive, o.stepwise);
     auto* rotate = app.add_option("--rotate", raw.rotate, "then turn the image K quarter turns clockwise (0 to 3)")
                        ->type_name("K");
     auto* keys = app.add_option("--keys", raw.keys, "then press these keys: PageUp PageDown End Home Left Up Right Down")
@@ -50,6 +50,8 @@ void Describe(CLI::App& app, view::Options& o, RawOptions& raw) {
     app.add_option("--background", raw.background, "the colour the view is erased with (default 808080)")
         ->type_name("RRGGBB");
     app.add_flag("--info", o.info, "print the image's and the view's figures");
+    app.add_flag("--timings", o.timings,
+                 "print on standard error the times of the run's milestones and the peak working set");
     auto* script = app.add_option("--script", o.script, "run the steps of a tessera-view scenario file instead")
                        ->type_name("FILE");
     for (CLI::Option* fixed : {rotate, keys, size, render}) script->excludes(fixed);

@@ -1,16 +1,23 @@
 // A scripted run: the same steps, in the same order, as tessera-view takes
 // for the same options, carried out on real windows through the loaded DLL.
+// The file is read into its section as tessera-view reads it: whole before
+// the open, or with --progressive a band at a time as the view reads ahead.
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
 
 #include "tools/view/failure.h"
-#include "tools/view/sample.h"
+#include "tools/view/progress.h"
+#include "tools/view/reading.h"
 #include "tools/view/script.h"
 #include "tools/winview/document.h"
 #include "tools/winview/render.h"
 #include "tools/winview/run.h"
+
+// After <windows.h>, which the lean build leaves it out of.
+#include <psapi.h>
 
 namespace winview {
 namespace {
@@ -37,24 +44,52 @@ void CheckDevice(std::optional<view::DeviceKind> device) {
                      (palette ? std::string("palette device") : std::to_string(bits) + "-bit true-colour device"));
 }
 
+// The process's largest working set so far, in bytes (under Wine: the
+// largest resident size of the wine process).
+std::size_t PeakWorkingSet() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.PeakWorkingSetSize : 0;
+}
+
 struct Runner {
     const view::Options& options;
     Frame& frame;
     Document& doc;
+    view::RunClock& clock;
 
     int ChunkCount() const { return host::Info(doc.Section()).wChunkCount; }
+    int ChunksReady() const { return host::Info(doc.Section()).wChunksReady; }
 
-    void operator()(const view::step::Open&) { doc.Open(); }
-    void operator()(const view::step::Ready& r) { host::MakeReady(doc.Section(), r.count < 0 ? ChunkCount() : r.count); }
+    // When the file has been read to its end (or to where it broke off).
+    void NoteRead() {
+        if (!doc.Arriving()) clock.Mark(view::RunClock::kRead);
+    }
+    void Paint() {
+        UpdateWindow(frame.View());
+        if (doc.IsOpen()) clock.Mark(view::RunClock::kFirstPaint);
+    }
+
+    void operator()(const view::step::Open&) {
+        doc.Open();
+        clock.Mark(view::RunClock::kOpened);
+    }
+    void operator()(const view::step::Ready& r) {
+        host::MakeReady(doc.Section(), r.count < 0 ? ChunkCount() : r.count);
+        NoteRead();
+    }
     void operator()(const view::step::ReadAhead& r) {
         // Each pass makes one more chunk ready, so a section is finished after
         // at most as many passes as it has chunks.
         const int passes = r.count < 0 ? ChunkCount() + 1 : r.count;
         const int paintEvery = std::max(1, ChunkCount() / kProgressivePaints);
+        view::ProgressBar bar(ChunkCount());
         for (int i = 0; i < passes; ++i) {
             if (r.count < 0 && host::Finished(doc.Section())) break;
             doc.ReadAhead();
-            if (r.paintEach && (i + 1) % paintEvery == 0) UpdateWindow(frame.View());
+            NoteRead();
+            if (r.paintEach && (i + 1) % paintEvery == 0) Paint();
+            bar.Show(ChunksReady());
         }
     }
     void operator()(const view::step::Keys& k) {
@@ -69,14 +104,17 @@ struct Runner {
     }
     void operator()(const view::step::Rotate& r) { doc.Engine(DEM_DOCOMMAND, 0, DECMD_ROTATE0 + r.quarterTurns); }
     void operator()(const view::step::Resize& r) { frame.SetViewClient(r.size.width, r.size.height); }
-    void operator()(const view::step::Paint&) { UpdateWindow(frame.View()); }
+    void operator()(const view::step::Paint&) { Paint(); }
     void operator()(const view::step::Snapshot& sn) {
         WritePicture(sn.file.empty() ? options.out : sn.file, CaptureClient(frame.View()));
     }
-    void operator()(const view::step::Render& r) { WritePicture(r.spec.file, RenderToPicture(doc.Record(), r.spec)); }
+    void operator()(const view::step::Render& r) {
+        WritePicture(r.spec.file, RenderToPicture(doc.Record(), r.spec));
+        NoteRead();  // a render reads on through pfnReadAhead as far as it reaches
+    }
     void operator()(const view::step::Close&) { doc.Close(); }
     void operator()(const view::step::Info&) {
-        const host::Image& img = doc.Image();
+        const host::ImageFormat& img = doc.Format();
         const CHSectionInfo& section = host::Info(doc.Section());
         std::cout << "image     " << doc.Name() << ": " << img.width << " x " << img.height << ", " << img.bitsPerPixel
                   << " bits per pixel\n";
@@ -93,15 +131,25 @@ struct Runner {
     }
 };
 
+// After the last step: what a damaged file kept is in the pictures, and its
+// fault now fails the run, before a bail-out's.
+void ReportReading(const Document& doc) {
+    const host::SectionReader* reader = doc.Reader();
+    if (!reader) return;
+    for (const std::string& w : reader->Warnings())
+        std::fprintf(stderr, "winview: warning: %s\n", view::NamedAfter(doc.Name(), w).c_str());
+    if (!reader->Error().empty()) view::Failed(view::NamedAfter(doc.Name(), reader->Error()));
+}
+
 }  // namespace
 
 void RunScripted(const Options& winviewOptions) {
     const view::Options& options = winviewOptions.common;
+    view::RunClock clock;
     // The plan first: a bad script stops the run before anything is read.
     const view::Plan plan = options.script.empty() ? view::CommandLinePlan(options) : view::LoadScript(options.script);
     CheckDevice(winviewOptions.device);
-    const std::string name = options.image.empty() ? "(sample)" : options.image;
-    host::Image image = LoadImage(options.image, options.background);
+    view::Shown shown = view::OpenShown(options, host::ChunkGeometry{options.chunkRows, options.chunkCols}, clock);
 
     FrameOptions frameOptions;
     frameOptions.viewWidth = options.window.width;
@@ -109,10 +157,9 @@ void RunScripted(const Options& winviewOptions) {
     frameOptions.background = ToColorRef(options.background);
     Frame frame(frameOptions);
     PumpMessagesButPaint();
-    Document doc(frame, std::move(image), name, host::ChunkGeometry{options.chunkRows, options.chunkCols},
-                 options.progressive ? host::Readiness::OneAtATime : host::Readiness::AllAtOnce);
+    Document doc(frame, std::move(shown));
 
-    Runner runner{options, frame, doc};
+    Runner runner{options, frame, doc, clock};
     for (const view::PlannedStep& planned : plan) {
         try {
             std::visit(runner, planned.step);
@@ -123,21 +170,13 @@ void RunScripted(const Options& winviewOptions) {
         PumpMessagesButPaint();
     }
     if (doc.IsOpen()) doc.Close();
+    if (options.timings)
+        std::fprintf(stderr, "winview: timings: %s; peak working set %zu bytes\n", clock.Report().c_str(),
+                     PeakWorkingSet());
+    ReportReading(doc);
     if (!host::BailOuts().empty())
         view::Failed("the engine bailed out " + std::to_string(host::BailOuts().size()) +
                      " time(s): a bitmap could not be made; the picture may be incomplete");
-}
-
-host::Image LoadImage(const std::string& path, std::uint32_t background) {
-    if (path.empty()) return view::SampleImage();
-    host::ReadResult read;
-    try {
-        read = host::ReadImageFile(path, background);
-    } catch (const std::exception& e) {
-        view::Failed(path + ": cannot read the file: " + e.what());
-    }
-    if (!read.ok) view::Failed(read.error.find(path) != std::string::npos ? read.error : path + ": " + read.error);
-    return std::move(read.image);
 }
 
 }  // namespace winview
