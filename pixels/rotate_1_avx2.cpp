@@ -34,7 +34,7 @@ void DETurnTile1Wide(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, st
         __m256i r[8], o[8];
         for (int m = 0; m < 8; m++)
             r[m] = v[k + 8 * m];
-        DETransposeWide(r, o);
+        DETransposeRows(r, o);
         // Byte column c of a half is word k + 8 (c % 8) of its lane c / 8;
         // the high half holds pixels 128 on.
         for (int c = 0; c < 16; c += 2) {

@@ -17,29 +17,6 @@ namespace {
 // Chunks' strips of a tile's width (the bands are the AVX2 kernel's).
 constexpr DEWalk kWalk = {512, 512, 512, 64};
 
-// DETransposeVectors in each 16-byte lane of eight vectors: afterwards o[m]
-// holds, in each lane, output rows 2m and 2m + 1 (bytes 2m and 2m + 1 of the
-// lane's eight input rows).
-inline void DETransposeLanes(const __m512i r[8], __m512i o[8])
-{
-    __m512i b0 = _mm512_unpacklo_epi8(r[0], r[1]), b1 = _mm512_unpackhi_epi8(r[0], r[1]);
-    __m512i b2 = _mm512_unpacklo_epi8(r[2], r[3]), b3 = _mm512_unpackhi_epi8(r[2], r[3]);
-    __m512i b4 = _mm512_unpacklo_epi8(r[4], r[5]), b5 = _mm512_unpackhi_epi8(r[4], r[5]);
-    __m512i b6 = _mm512_unpacklo_epi8(r[6], r[7]), b7 = _mm512_unpackhi_epi8(r[6], r[7]);
-    __m512i c0 = _mm512_unpacklo_epi16(b0, b2), c1 = _mm512_unpackhi_epi16(b0, b2);
-    __m512i c2 = _mm512_unpacklo_epi16(b1, b3), c3 = _mm512_unpackhi_epi16(b1, b3);
-    __m512i c4 = _mm512_unpacklo_epi16(b4, b6), c5 = _mm512_unpackhi_epi16(b4, b6);
-    __m512i c6 = _mm512_unpacklo_epi16(b5, b7), c7 = _mm512_unpackhi_epi16(b5, b7);
-    o[0] = _mm512_unpacklo_epi32(c0, c4);
-    o[1] = _mm512_unpackhi_epi32(c0, c4);
-    o[2] = _mm512_unpacklo_epi32(c1, c5);
-    o[3] = _mm512_unpackhi_epi32(c1, c5);
-    o[4] = _mm512_unpacklo_epi32(c2, c6);
-    o[5] = _mm512_unpackhi_epi32(c2, c6);
-    o[6] = _mm512_unpacklo_epi32(c3, c7);
-    o[7] = _mm512_unpackhi_epi32(c3, c7);
-}
-
 // Destination rows of 8 bytes side by side (a chunk of 33 to 64 rows):
 // o[n], lane l, holds rows 2n and 2n + 1 of a run of eight in each lane,
 // whose rows lie one below the other going down the pixels. Each lane's
@@ -76,14 +53,14 @@ void DETurnTile1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, st
         __m512i r[8], o[8];
         for (int j = 0; j < 8; j++)
             r[j] = _mm512_loadu_si512(lpIn + (8 * k + j) * nInStride);
-        DETransposeLanes(r, o);
+        DETransposeRows(r, o);
         for (int m = 0; m < 8; m++)
             w[m][k] = _mm512_gf2p8affine_epi64_epi8(kBits, o[m], 0);
     }
     // Across the bands k: row b = 8q + i of a lane is pixel 128l + 16m + b.
     for (int m = 0; m < 8; m++) {
         __m512i o[8];
-        DETransposeLanes(w[m], o);
+        DETransposeRows(w[m], o);
         if (nOutStep == -8) {
             DEStoreRowRuns(o, lpOut - 8 * (16 * m + 7));
             DEStoreRowRuns(o + 4, lpOut - 8 * (16 * m + 15));

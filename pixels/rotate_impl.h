@@ -113,30 +113,61 @@ inline void DEStoreTurnedWords(DEWord r[8], BYTE* lpOut, std::ptrdiff_t nOutStep
         DEStoreWord(lpOut + i * nOutStep, r[i]);
 }
 
+// The interleaves of each vector width, under one name for the transpose
+// below. Each works within the vector's 16-byte lanes.
+#define DE_UNPACKS(V, P)                                                                           \
+    inline V DEUnpackLo8(V a, V b) { return P##_unpacklo_epi8(a, b); }                          \
+    inline V DEUnpackHi8(V a, V b) { return P##_unpackhi_epi8(a, b); }                          \
+    inline V DEUnpackLo16(V a, V b) { return P##_unpacklo_epi16(a, b); }                        \
+    inline V DEUnpackHi16(V a, V b) { return P##_unpackhi_epi16(a, b); }                        \
+    inline V DEUnpackLo32(V a, V b) { return P##_unpacklo_epi32(a, b); }                        \
+    inline V DEUnpackHi32(V a, V b) { return P##_unpackhi_epi32(a, b); }
 #if DE_KERNELS_SSE2
-// The 8 x 16 byte transpose in place: r[0..7] input rows; afterwards r[m]
-// holds output rows 2m (low half) and 2m + 1 (high half).
-inline void DETransposeVectors(__m128i r[8])
+DE_UNPACKS(__m128i, _mm)
+#endif
+#if defined(__AVX2__)
+DE_UNPACKS(__m256i, _mm256)
+#endif
+#if defined(__AVX512BW__)
+DE_UNPACKS(__m512i, _mm512)
+#endif
+#undef DE_UNPACKS
+
+// The 8 x 16 byte transpose, in each 16-byte lane of the vectors: r[0..7]
+// input rows; afterwards o[m] holds, in each lane, output rows 2m (low half)
+// and 2m + 1 (high half): bytes 2m and 2m + 1 of the lane of every input row.
+template <class V>
+inline void DETransposeRows(const V r[8], V o[8])
 {
     // Rows 2j and 2j + 1 interleaved: 16-bit units, one per column.
-    __m128i b0 = _mm_unpacklo_epi8(r[0], r[1]), b1 = _mm_unpackhi_epi8(r[0], r[1]);
-    __m128i b2 = _mm_unpacklo_epi8(r[2], r[3]), b3 = _mm_unpackhi_epi8(r[2], r[3]);
-    __m128i b4 = _mm_unpacklo_epi8(r[4], r[5]), b5 = _mm_unpackhi_epi8(r[4], r[5]);
-    __m128i b6 = _mm_unpacklo_epi8(r[6], r[7]), b7 = _mm_unpackhi_epi8(r[6], r[7]);
+    V b0 = DEUnpackLo8(r[0], r[1]), b1 = DEUnpackHi8(r[0], r[1]);
+    V b2 = DEUnpackLo8(r[2], r[3]), b3 = DEUnpackHi8(r[2], r[3]);
+    V b4 = DEUnpackLo8(r[4], r[5]), b5 = DEUnpackHi8(r[4], r[5]);
+    V b6 = DEUnpackLo8(r[6], r[7]), b7 = DEUnpackHi8(r[6], r[7]);
     // Four rows per column: 32-bit units (c0: columns 0-3 of rows 0-3, ...).
-    __m128i c0 = _mm_unpacklo_epi16(b0, b2), c1 = _mm_unpackhi_epi16(b0, b2);
-    __m128i c2 = _mm_unpacklo_epi16(b1, b3), c3 = _mm_unpackhi_epi16(b1, b3);
-    __m128i c4 = _mm_unpacklo_epi16(b4, b6), c5 = _mm_unpackhi_epi16(b4, b6);
-    __m128i c6 = _mm_unpacklo_epi16(b5, b7), c7 = _mm_unpackhi_epi16(b5, b7);
-    // All eight rows: each vector holds two whole output rows.
-    r[0] = _mm_unpacklo_epi32(c0, c4);
-    r[1] = _mm_unpackhi_epi32(c0, c4);
-    r[2] = _mm_unpacklo_epi32(c1, c5);
-    r[3] = _mm_unpackhi_epi32(c1, c5);
-    r[4] = _mm_unpacklo_epi32(c2, c6);
-    r[5] = _mm_unpackhi_epi32(c2, c6);
-    r[6] = _mm_unpacklo_epi32(c3, c7);
-    r[7] = _mm_unpackhi_epi32(c3, c7);
+    V c0 = DEUnpackLo16(b0, b2), c1 = DEUnpackHi16(b0, b2);
+    V c2 = DEUnpackLo16(b1, b3), c3 = DEUnpackHi16(b1, b3);
+    V c4 = DEUnpackLo16(b4, b6), c5 = DEUnpackHi16(b4, b6);
+    V c6 = DEUnpackLo16(b5, b7), c7 = DEUnpackHi16(b5, b7);
+    // All eight rows: each lane holds two whole output rows.
+    o[0] = DEUnpackLo32(c0, c4);
+    o[1] = DEUnpackHi32(c0, c4);
+    o[2] = DEUnpackLo32(c1, c5);
+    o[3] = DEUnpackHi32(c1, c5);
+    o[4] = DEUnpackLo32(c2, c6);
+    o[5] = DEUnpackHi32(c2, c6);
+    o[6] = DEUnpackLo32(c3, c7);
+    o[7] = DEUnpackHi32(c3, c7);
+}
+
+#if DE_KERNELS_SSE2
+// The 8 x 16 byte transpose in place.
+inline void DETransposeVectors(__m128i r[8])
+{
+    __m128i o[8];
+    DETransposeRows(r, o);
+    for (int m = 0; m < 8; m++)
+        r[m] = o[m];
 }
 
 // The two 8-byte halves of a vector, to two places.
@@ -173,35 +204,12 @@ inline void DESwapLanes(__m128i& a, __m128i& b, __m128i m)
 // The AVX2 files' tiles: two of the SSE2 tiles side by side, one in each
 // 16-byte half of a vector (AVX2 unpacks work within the halves).
 
-// The 8 x 16 byte transpose of each half (DETransposeVectors): r[0..7]
-// input rows of 32 bytes; afterwards o[m] holds output rows 2m and 2m + 1
-// (bytes 2m and 2m + 1 of each input row) in its low half and 16 + 2m and
-// 17 + 2m in its high half.
-inline void DETransposeWide(const __m256i r[8], __m256i o[8])
-{
-    __m256i b0 = _mm256_unpacklo_epi8(r[0], r[1]), b1 = _mm256_unpackhi_epi8(r[0], r[1]);
-    __m256i b2 = _mm256_unpacklo_epi8(r[2], r[3]), b3 = _mm256_unpackhi_epi8(r[2], r[3]);
-    __m256i b4 = _mm256_unpacklo_epi8(r[4], r[5]), b5 = _mm256_unpackhi_epi8(r[4], r[5]);
-    __m256i b6 = _mm256_unpacklo_epi8(r[6], r[7]), b7 = _mm256_unpackhi_epi8(r[6], r[7]);
-    __m256i c0 = _mm256_unpacklo_epi16(b0, b2), c1 = _mm256_unpackhi_epi16(b0, b2);
-    __m256i c2 = _mm256_unpacklo_epi16(b1, b3), c3 = _mm256_unpackhi_epi16(b1, b3);
-    __m256i c4 = _mm256_unpacklo_epi16(b4, b6), c5 = _mm256_unpackhi_epi16(b4, b6);
-    __m256i c6 = _mm256_unpacklo_epi16(b5, b7), c7 = _mm256_unpackhi_epi16(b5, b7);
-    o[0] = _mm256_unpacklo_epi32(c0, c4);
-    o[1] = _mm256_unpackhi_epi32(c0, c4);
-    o[2] = _mm256_unpacklo_epi32(c1, c5);
-    o[3] = _mm256_unpackhi_epi32(c1, c5);
-    o[4] = _mm256_unpacklo_epi32(c2, c6);
-    o[5] = _mm256_unpackhi_epi32(c2, c6);
-    o[6] = _mm256_unpacklo_epi32(c3, c7);
-    o[7] = _mm256_unpackhi_epi32(c3, c7);
-}
-
-// The same transpose, output row i stored at lpOut + i * nOutStep.
+// DETransposeRows on rows of 32 bytes, output row i (byte i of each input
+// row) stored at lpOut + i * nOutStep.
 inline void DEStoreTurnedWide(const __m256i r[8], BYTE* lpOut, std::ptrdiff_t nOutStep)
 {
     __m256i o[8];
-    DETransposeWide(r, o);
+    DETransposeRows(r, o);
     for (int m = 0; m < 8; m++) {
         DEStoreHalves(lpOut + 2 * m * nOutStep, lpOut + (2 * m + 1) * nOutStep, _mm256_castsi256_si128(o[m]));
         DEStoreHalves(lpOut + (16 + 2 * m) * nOutStep, lpOut + (17 + 2 * m) * nOutStep,
