@@ -25,8 +25,11 @@ inline DEWord DETransposeBits(DEWord q)
 }
 
 // Squares of 256 columns (32 bytes of each source row), chunks' strips of
-// the same width; bands of 512 rows (64-byte destination lines).
+// the same width; bands of 512 rows (64-byte destination lines), or of 256
+// for the word tiles, which in the 32-bit build ran a quarter slower in the
+// taller bands.
 constexpr DEWalk kWalk = {256, 256, 512, 64};
+constexpr DEWalk kWalkWords = {256, 256, 256, 64};
 
 inline DEWord DEByteSwap(DEWord q)
 {
@@ -88,7 +91,7 @@ void DETurnPlain1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, 
 
 void DERotate1Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    DETurnTiled<DETurnTile1Words, DETurnPlain1, 1, 64, 64, kWalk>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+    DETurnTiled<DETurnTile1Words, DETurnPlain1, 1, 64, 64, kWalkWords>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                     wDstStride);
 }
 
