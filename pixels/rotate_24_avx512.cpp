@@ -1,7 +1,7 @@
-// The 24-bit quarter turn with AVX-512 byte permutes (VBMI): tiles of eight
-// source rows of eight pixels, turned by two rounds of two-table byte
-// permutes, read and written with byte masks, so that a tile touches
-// exactly its own 24 bytes of each row and the last column needs no
+// The 24-bit quarter turn of chunks with AVX-512 byte permutes (VBMI):
+// tiles of eight source rows of eight pixels, turned by two rounds of
+// two-table byte permutes, read and written with byte masks, so that a tile
+// touches exactly its own 24 bytes of each row and the last column needs no
 // special case.
 #include "pixels/rotate.h"
 #include "pixels/rotate_24.h"
@@ -78,6 +78,12 @@ void DETurnTile24Vbmi(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, s
 
 void DERotate24Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
+    // Long destination rows, staged in bands: the AVX2 kernel, a tenth
+    // faster there (4096 x 4096).
+    if (wDstStride > 4 * kWalk24.dwSquare * 3) {
+        DERotate24Avx2(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+        return;
+    }
     DETurnTiled<DETurnTile24Vbmi, DETurnPlain24, 24, 8, 8, kWalk24>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                   wDstStride);
 }
