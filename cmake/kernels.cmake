@@ -12,6 +12,6 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND CMAKE_SYSTEM_PROCESSOR MATCHES 
   # GCC 12's AVX-512 headers set off its warnings of uninitialized use in their own
   # placeholder vectors.
   set_source_files_properties(${TESSERA_AVX512_SOURCES} PROPERTIES COMPILE_OPTIONS
-                              "-mavx2;-mavx512f;-mavx512bw;-mavx512vl;-mavx512vbmi;-mgfni;$<$<CXX_COMPILER_ID:GNU>:-Wno-uninitialized;-Wno-maybe-uninitialized>")
+                              "-mavx2;-mavx512f;-mavx512bw;-mgfni;$<$<CXX_COMPILER_ID:GNU>:-Wno-uninitialized;-Wno-maybe-uninitialized>")
   add_compile_definitions(TESSERA_AVX512)
 endif()

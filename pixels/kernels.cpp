@@ -26,12 +26,12 @@ bool DEProcessorHasAvx2()
 
 #if DE_KERNELS_AVX512
 #if defined(__i386__)
-// The 32-bit build: with eight general registers the 4- and 24-bit tiles
-// spill their addresses and ran slower than the AVX2 ones under Wine (24
-// bits: 112 against 102 us on 4096 x 64); there the AVX2 kernels serve.
+// The 32-bit build: with eight general registers the 4-bit tile spills its
+// addresses and ran slower than the AVX2 one under Wine (16.2 against
+// 14.7 us on 4096 x 64); there the AVX2 kernel serves.
 const DEKernels kAvx512 = {DERotate1Avx512, DERotate4Avx2, DERotate8Avx512, DERotate24Avx2, DEReduceRowAvx2};
 #else
-const DEKernels kAvx512 = {DERotate1Avx512, DERotate4Avx512, DERotate8Avx512, DERotate24Avx512, DEReduceRowAvx2};
+const DEKernels kAvx512 = {DERotate1Avx512, DERotate4Avx512, DERotate8Avx512, DERotate24Avx2, DEReduceRowAvx2};
 #endif
 
 // The extensions the AVX-512 files are compiled for; the compiler's check
@@ -41,8 +41,7 @@ bool DEProcessorHasAvx512()
 {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
-           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
-           __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("gfni");
+           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("gfni");
 }
 #endif
 
