@@ -1,7 +1,7 @@
 // The 4-bit quarter turn of chunks in AVX-512 vectors: tiles of 32 source
 // rows of 128 pixels, joined into even and odd pixels as the word tile of
 // rotate_4.cpp does, then turned by the 16 x 16 byte transpose of
-// rotate_8_avx512.cpp, written 16 bytes to a destination row.
+// rotate_impl.h, written 16 bytes to a destination row.
 #include "pixels/rotate.h"
 #include "pixels/rotate_impl.h"
 #include "pixels/rotate_tiles.h"
@@ -44,7 +44,8 @@ void DETurnTile4Avx512(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, 
 
 void DERotate4Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    // Long destination rows, staged in bands: the AVX2 kernel (as at 8 bits).
+    // Long destination rows, staged in bands: the AVX2 kernel, which was a
+    // quarter faster there (4001 x 3999).
     if (wDstStride > 4 * kWalk.dwSquare / 2) {
         DERotate4Avx2(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
         return;

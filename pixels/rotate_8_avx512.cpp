@@ -1,7 +1,7 @@
 // The 8-bit quarter turn of chunks in AVX-512 vectors: tiles of 16 source
 // rows of 64 pixels, a 16 x 16 byte transpose in each 16-byte lane, written
 // 16 bytes to a destination row (the AVX2 tiles write 8), which took a
-// chunk's turn from 2.7 to 2.1 x memcpy.
+// 4096 x 64 chunk's turn from about 18 to 13 us.
 #include "pixels/rotate.h"
 #include "pixels/rotate_impl.h"
 #include "pixels/rotate_tiles.h"
