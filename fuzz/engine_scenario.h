@@ -6,9 +6,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/view.h"
 #include "fuzz/engine_input.h"
+#include "host/read_section.h"
 #include "host/section.h"
 #include "host/view_host.h"
 #include "sim/sim.h"
@@ -18,6 +20,10 @@ namespace fuzz {
 enum Record { kDisplayed = 0, kAlone = 1 };
 
 struct Scenario {
+    // A section filled as its file is read: the file (which the reader reads
+    // from) and the reader; both empty for a section made whole.
+    std::vector<std::uint8_t> file;
+    std::unique_ptr<host::SectionReader> reader;
     host::SectionId section;
     HGLOBAL chunkTable = nullptr;  // the host's own handle, which a bent record may no longer name
     int chunks = 0;                // chunks the section really holds

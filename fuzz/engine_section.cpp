@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "fuzz/engine_scenario.h"
+#include "host/reader.h"
 #include "host/host_caller.h"
 #include "tests/support/fixture.h"
 
@@ -69,6 +70,27 @@ void BendChunk(Input& in, Scenario& s) {
     GlobalUnlock(s.chunkTable);
 }
 
+// The image written as a BMP file (top row first, or bottom row first) and
+// read into a section a band at a time, as the viewer reads a file, its
+// first bands read before the view opens; the file may end early.
+bool ReadFromFile(Input& in, Scenario& s, const host::Image& image, host::ChunkGeometry geometry,
+                  std::uint8_t readiness) {
+    s.file = host::EncodeBmp(image, readiness & 0x20);
+    // 0: the whole file; otherwise it keeps this many 256ths of its bytes.
+    if (const unsigned kept = in.Byte()) s.file.resize(s.file.size() * kept / 256);
+    std::string error;
+    auto reader = host::OpenReader(host::MemorySource(s.file), 0xFFFFFF, error);
+    if (!reader) return false;
+    host::SectionReader::Options how;
+    how.geometry = geometry;
+    how.readiness = readiness & 0x80 ? host::Readiness::OneAtATime : host::Readiness::AsFilled;
+    s.reader = host::SectionReader::Make(std::move(reader), how);
+    if (!s.reader) return false;
+    s.section = s.reader->Section();
+    for (int n = readiness & 0x1F; n > 0 && !s.reader->Done(); --n) s.reader->Step();
+    return true;
+}
+
 }  // namespace
 
 void Scenario::Note(const char* format, ...) const {
@@ -123,14 +145,19 @@ bool MakeScenario(Input& in, Scenario& s) {
     if (host::ChunkCount(image.width, image.height, image.bitsPerPixel, geometry) > kMaxChunks) geometry = {};
     const std::uint8_t readiness = in.Byte();
     const bool oneAtATime = readiness & 0x80;
-    s.section = host::AddSection(image, geometry, oneAtATime ? host::Readiness::OneAtATime : host::Readiness::AllAtOnce);
-    if (s.section.wSection == 0) return false;
-    if (oneAtATime) host::MakeReady(s.section, readiness & 0x7F);
+    if (readiness & 0x40) {
+        if (!ReadFromFile(in, s, image, geometry, readiness)) return false;
+    } else {
+        s.section = host::AddSection(image, geometry,
+                                     oneAtATime ? host::Readiness::OneAtATime : host::Readiness::AllAtOnce);
+        if (s.section.wSection == 0) return false;
+        if (oneAtATime) host::MakeReady(s.section, readiness & 0x3F);
+    }
     s.chunkTable = host::Info(s.section).hChunkTable;
     s.chunks = host::Info(s.section).wChunkCount;
-    s.Note("section: %dx%d at %d bits, %zu colours, chunks of %d rows by %d, %d chunks, %u ready", image.width,
+    s.Note("section: %dx%d at %d bits, %zu colours, chunks of %d rows by %d, %d chunks, %u ready%s", image.width,
            image.height, image.bitsPerPixel, image.palette.size(), geometry.rows, geometry.cols, s.chunks,
-           host::Info(s.section).wChunksReady);
+           host::Info(s.section).wChunksReady, s.reader ? ", read from a file" : "");
     for (unsigned n = in.Pick(4); n > 0; --n) BendHostRecord(in, s);
 
     host::ViewOptions options;

@@ -71,7 +71,14 @@ void Open(Input&, Scenario& s) {
 
 void ReadAhead(Input& in, Scenario& s) {
     const unsigned more = in.Pick(4);
-    for (unsigned i = 0; i < more; ++i) host::ReadAhead(s.section);
+    // A file is read a band further, as the viewer's reading loop does; a
+    // section made whole has one chunk more ready.
+    for (unsigned i = 0; i < more; ++i) {
+        if (s.reader)
+            s.reader->Step();
+        else
+            host::ReadAhead(s.section);
+    }
     s.Note("read-ahead after %u more ready", more);
     Send(s, kDisplayed, DEM_READAHEAD);
 }

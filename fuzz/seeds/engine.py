@@ -49,12 +49,15 @@ def rect_any(left, top, right, bottom):
 
 
 def section(depth=24, width=40, height=30, colors=0, seed=7, rows=8, cols=16, one_at_a_time=False, ready=0,
-            bends=(), client=(32, 24)):
+            bends=(), client=(32, 24), from_file=False, top_down=False, kept=0):
+    """kept: with from_file, the file keeps this many 256ths of its bytes (0: all)."""
     out = b(DEPTHS[depth]) + w(width - 1) + w(height - 1)
     if depth != 24:
         out += b((colors or (1 << depth)) - 1)
     out += b(seed) + w(rows) + w(cols)
-    out += b((0x80 if one_at_a_time else 0) | ready)
+    out += b((0x80 if one_at_a_time else 0) | (0x40 if from_file else 0) | (0x20 if top_down else 0) | ready)
+    if from_file:
+        out += b(kept)
     out += b(len(bends)) + b"".join(bends)
     return out + b(client[0]) + b(client[1])
 
@@ -220,6 +223,12 @@ def seeds():
                                   read(3), paint(), close())
     yield "progressive-across", scenario("true", section(rows=6, cols=10, one_at_a_time=True, ready=2), open_(),
                                          rotate(1), read(2), paint(), read(3), read(3), read(3), paint(), close())
+    for name, top_down, kept, one in (("file", False, 0, False), ("file-top-down", True, 0, False),
+                                      ("file-cut-short", False, 150, False), ("file-one-at-a-time", True, 200, True)):
+        yield name, scenario("true", section(depth=8, width=45, height=33, rows=5, cols=20, from_file=True,
+                                             top_down=top_down, kept=kept, one_at_a_time=one, ready=1),
+                             open_(), paint(), read(1), paint(), read(2), render(), read(3), rotate(1), paint(),
+                             read(3), read(3), render(record=1, alone=True), key("end"), paint(), close())
     yield "render", scenario("true", section(), open_(), render(), render(scale=(2, 3)), rotate(3), render(),
                              render(band=rect_near(4, 4, 36, 28)), close())
     yield "render-alone", scenario("true", section(depth=8, one_at_a_time=True, ready=1), open_(), paint(),

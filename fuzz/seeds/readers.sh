@@ -71,5 +71,14 @@ im.convert("1").save(f"{out}/pil-1.bmp")
 im.convert("P").save(f"{out}/pil-8.bmp")
 im.convert("L").save(f"{out}/pil-grey-progressive.jpg", progressive=True, quality=75)
 im.convert("CMYK").save(f"{out}/pil-cmyk.jpg", quality=75)
+# The 8-bit BMP top row first: a negative height and its rows reversed.
+import struct
+bmp = open(f"{out}/pil-8.bmp", "rb").read()
+offset, height = struct.unpack_from("<I", bmp, 10)[0], struct.unpack_from("<i", bmp, 22)[0]
+stride = (im.width + 3) // 4 * 4
+rows = [bmp[offset + i * stride:offset + (i + 1) * stride] for i in range(height)]
+top_down = bytearray(bmp[:offset]) + b"".join(reversed(rows))
+struct.pack_into("<i", top_down, 22, -height)
+open(f"{out}/pil-8-top-down.bmp", "wb").write(top_down)
 PY
 ls -l "$out"
