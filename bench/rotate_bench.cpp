@@ -98,7 +98,7 @@ void PlainTurn(benchmark::State& state, Shape s)
     });
 }
 
-const char* const kPathNames[DE_PATH_COUNT] = {"portable", "sse2", "avx2"};
+const char* const kPathNames[DE_PATH_COUNT] = {"portable", "sse2", "avx2", "avx512"};
 
 int Register()
 {

@@ -24,6 +24,27 @@ bool DEProcessorHasAvx2()
 }
 #endif
 
+#if DE_KERNELS_AVX512
+#if defined(__i386__)
+// The 32-bit build: with eight general registers the 4-bit tile spills its
+// addresses and ran slower than the AVX2 one under Wine (16.2 against
+// 14.7 us on 4096 x 64); there the AVX2 kernel serves.
+const DEKernels kAvx512 = {DERotate1Avx512, DERotate4Avx2, DERotate8Avx512, DERotate24Avx2, DEReduceRowAvx2};
+#else
+const DEKernels kAvx512 = {DERotate1Avx512, DERotate4Avx512, DERotate8Avx512, DERotate24Avx2, DEReduceRowAvx2};
+#endif
+
+// The extensions the AVX-512 files are compiled for; the compiler's check
+// of each AVX-512 part also reads XGETBV for the system's saving of the
+// 512-bit and mask registers.
+bool DEProcessorHasAvx512()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("gfni");
+}
+#endif
+
 const DEKernels* DEBestKernels()
 {
     for (int path = DE_PATH_COUNT - 1; path > DE_PATH_PORTABLE; --path)
@@ -47,6 +68,12 @@ const DEKernels* DEKernelsOf(DEKernelPath path)
     case DE_PATH_AVX2: {
         static const bool bAvx2 = DEProcessorHasAvx2();
         return bAvx2 ? &kAvx2 : nullptr;
+    }
+#endif
+#if DE_KERNELS_AVX512
+    case DE_PATH_AVX512: {
+        static const bool bAvx512 = DEProcessorHasAvx512();
+        return bAvx512 ? &kAvx512 : nullptr;
     }
 #endif
     default:

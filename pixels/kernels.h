@@ -1,13 +1,14 @@
 // The kernel paths of the pixel transforms, and the choice between them;
 // not for callers outside pixels/ (the tests and benchmarks call each path).
 //
-// Every turn and the cube reduction exist in up to three paths: portable
+// Every turn and the cube reduction exist in up to four paths: portable
 // C++ (always built), SSE2 (built where the compiler targets it: every x86
-// build of the engine, the 32-bit DLL included) and AVX2 (built for x86 in
-// files of their own, compiled for that extension, and used only where the
-// processor and the system support it). One table of kernels per path; the
-// engine takes the best table the processor allows, found once, on first
-// use. docs/kernels.md says which kernels differ between the paths.
+// build of the engine, the 32-bit DLL included), AVX2 and AVX-512 (built
+// for x86 in files of their own, compiled for those extensions, and used
+// only where the processor and the system support them). One table of
+// kernels per path; the engine takes the best table the processor allows,
+// found once, on first use. docs/kernels.md says which kernels differ
+// between the paths.
 #pragma once
 
 #include "platform/platform.h"
@@ -16,6 +17,7 @@ enum DEKernelPath {
     DE_PATH_PORTABLE,
     DE_PATH_SSE2,
     DE_PATH_AVX2,
+    DE_PATH_AVX512,
     DE_PATH_COUNT
 };
 
@@ -87,4 +89,16 @@ void DEReduceRowAvx2(const BYTE* lpSrc, const BYTE* lpNext, BYTE* lpScratch, BYT
                      WORD wStride24);
 #else
 #define DE_KERNELS_AVX2 0
+#endif
+
+// The AVX-512 files (F and BW, with GFNI's affine transforms on 512-bit
+// vectors) likewise, defining TESSERA_AVX512; the path takes the AVX2
+// kernels where it has none of its own.
+#if defined(TESSERA_AVX512) && DE_KERNELS_AVX2
+#define DE_KERNELS_AVX512 1
+void DERotate4Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride);
+void DERotate1Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride);
+void DERotate8Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride);
+#else
+#define DE_KERNELS_AVX512 0
 #endif

@@ -24,7 +24,12 @@ inline DEWord DETransposeBits(DEWord q)
     return q;
 }
 
-const DWORD kSquare = 256;  // 256 rows of 32 bytes each way
+// Squares of 256 columns (32 bytes of each source row), chunks' strips of
+// the same width; bands of 512 rows (64-byte destination lines), or of 256
+// for the word tiles, which in the 32-bit build ran a quarter slower in the
+// taller bands.
+constexpr DEWalk kWalk = {256, 256, 512, 64};
+constexpr DEWalk kWalkWords = {256, 256, 256, 64};
 
 inline DEWord DEByteSwap(DEWord q)
 {
@@ -86,14 +91,14 @@ void DETurnPlain1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, 
 
 void DERotate1Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    DETurnTiled<DETurnTile1Words, DETurnPlain1, 1, 64, 64, kSquare, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+    DETurnTiled<DETurnTile1Words, DETurnPlain1, 1, 64, 64, kWalkWords>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                     wDstStride);
 }
 
 #if DE_KERNELS_SSE2
 void DERotate1Sse2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    DETurnTiled<DETurnTile1Vectors, DETurnPlain1, 1, 128, 64, kSquare, kSquare, DETurnTile1Words, 64>(
+    DETurnTiled<DETurnTile1Vectors, DETurnPlain1, 1, 128, 64, kWalk, DETurnTile1Words, 64>(
         lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 }
 #endif

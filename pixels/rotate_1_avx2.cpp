@@ -8,7 +8,7 @@
 
 namespace {
 
-const DWORD kSquare = 256;
+constexpr DEWalk kWalk = {256, 256, 512, 64};  // as rotate_1.cpp
 
 // Four 64 x 64 bit matrices, one in each 64-bit lane of a row's vector;
 // the rounds of the SSE2 tile, with the byte transpose done in each half.
@@ -34,7 +34,7 @@ void DETurnTile1Wide(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, st
         __m256i r[8], o[8];
         for (int m = 0; m < 8; m++)
             r[m] = v[k + 8 * m];
-        DETransposeWide(r, o);
+        DETransposeRows(r, o);
         // Byte column c of a half is word k + 8 (c % 8) of its lane c / 8;
         // the high half holds pixels 128 on.
         for (int c = 0; c < 16; c += 2) {
@@ -51,7 +51,7 @@ void DETurnTile1Wide(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, st
 
 void DERotate1Avx2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    DETurnTiled<DETurnTile1Wide, DETurnPlain1, 1, 256, 64, kSquare, kSquare, DETurnTile1Vectors, 128>(
+    DETurnTiled<DETurnTile1Wide, DETurnPlain1, 1, 256, 64, kWalk, DETurnTile1Vectors, 128>(
         lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 }
 

@@ -14,9 +14,12 @@
 
 namespace {
 
-const DWORD kSquare24 = 32;  // 32 rows of 96 bytes each way
-// A chunk's strips: 256 columns, which turned faster than narrower ones.
-const DWORD kStrip24 = 256;
+// Squares of 64 columns (192 bytes of each source row, three whole cache
+// lines) and bands of 64 rows (as many in each destination line), which
+// turned a tenth faster than 32 x 32; a chunk's strips of 256 columns, with
+// the whole chunk asked for first (a 4096 x 64 chunk's 768 KB fit in the
+// second-level cache), which took its turn from about 75 to 60 us.
+constexpr DEWalk kWalk24 = {64, 256, 64, 16, 1u << 20};
 
 const DEWord kPixel = 0xFFFFFFu;
 
@@ -86,7 +89,7 @@ void DETurnAll24(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
         return;
     // Whole pairs of columns and rows, short of the last column (the 8-byte
     // reads); the rest goes through the plain walk.
-    DETurnBlock<DETurnRows24<Step>, DETurnPlain24, 24, kSquare24, kStrip24>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+    DETurnBlock<DETurnRows24<Step>, DETurnPlain24, 24, kWalk24>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                   wDstStride, (wWidth - 1u) & ~1u, wHeight & ~1u);
 }
 

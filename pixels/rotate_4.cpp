@@ -6,7 +6,9 @@
 
 namespace {
 
-const DWORD kSquare = 128;  // a cache line of each source row
+// Squares of 128 columns (a cache line of each source row), chunks' strips
+// of the same width; bands of 512 rows (256-byte destination lines).
+constexpr DEWalk kWalk = {128, 128, 512, 32};
 
 inline BYTE DENibble(const BYTE* lpRow, DWORD x)
 {
@@ -56,7 +58,7 @@ void DETurnPlain4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, 
 
 void DERotate4Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    DETurnTiled<DETurnTile4Words, DETurnPlain4, 4, 32, 16, kSquare, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+    DETurnTiled<DETurnTile4Words, DETurnPlain4, 4, 32, 16, kWalk>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                     wDstStride);
 }
 
@@ -65,7 +67,7 @@ void DERotate4Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight
 // through the plain walk with the other edges.
 void DERotate4Sse2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    DETurnTiled<DETurnTile4Vectors, DETurnPlain4, 4, 32, 16, kSquare, kSquare>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+    DETurnTiled<DETurnTile4Vectors, DETurnPlain4, 4, 32, 16, kWalk>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                       wDstStride);
 }
 #endif

@@ -8,7 +8,7 @@
 
 namespace {
 
-const DWORD kSquare = 128;
+constexpr DEWalk kWalk = {128, 128, 512, 32};  // as rotate_4.cpp
 
 void DETurnTile4Wide(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
 {
@@ -27,7 +27,7 @@ void DETurnTile4Wide(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, st
 
 void DERotate4Avx2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    DETurnTiled<DETurnTile4Wide, DETurnPlain4, 4, 64, 16, kSquare, kSquare, DETurnTile4Vectors, 32>(
+    DETurnTiled<DETurnTile4Wide, DETurnPlain4, 4, 64, 16, kWalk, DETurnTile4Vectors, 32>(
         lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 }
 

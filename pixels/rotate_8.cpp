@@ -5,10 +5,11 @@
 
 namespace {
 
-const DWORD kSquare = 64;  // 4 KB of lines each way
-// A chunk's strips: 256 columns (16 KB of a 64-row chunk's destination),
-// which turned in a third less time than one square's width.
-const DWORD kStrip = 256;
+// Squares of 64 columns; a chunk's strips of 256 (16 KB of a 64-row chunk's
+// destination), which turned in a third less time than one square's width;
+// bands of 256 rows, whose 256-byte destination lines cost a fifth less
+// than 64-byte ones.
+constexpr DEWalk kWalk = {64, 256, 256, 16};
 
 // Eight source rows of 16 pixels become 16 destination rows of 8.
 void DETurnTile8Words(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
@@ -35,14 +36,14 @@ void DETurnPlain8(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, 
 
 void DERotate8Portable(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    DETurnTiled<DETurnTile8Words, DETurnPlain8, 8, 16, 8, kSquare, kStrip>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+    DETurnTiled<DETurnTile8Words, DETurnPlain8, 8, 16, 8, kWalk>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                    wDstStride);
 }
 
 #if DE_KERNELS_SSE2
 void DERotate8Sse2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    DETurnTiled<DETurnTile8Vectors, DETurnPlain8, 8, 16, 8, kSquare, kStrip>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+    DETurnTiled<DETurnTile8Vectors, DETurnPlain8, 8, 16, 8, kWalk>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                      wDstStride);
 }
 #endif

@@ -8,8 +8,7 @@
 
 namespace {
 
-const DWORD kSquare = 64;
-const DWORD kStrip = 256;  // as rotate_8.cpp
+constexpr DEWalk kWalk = {64, 256, 256, 16};  // as rotate_8.cpp
 
 // Eight source rows of 32 pixels become 32 destination rows of 8. Eight
 // rows, not more, so that lines a multiple of 4 KB apart stay within the
@@ -26,7 +25,7 @@ void DETurnTile8Wide(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, st
 
 void DERotate8Avx2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    DETurnTiled<DETurnTile8Wide, DETurnPlain8, 8, 32, 8, kSquare, kStrip, DETurnTile8Vectors, 16>(
+    DETurnTiled<DETurnTile8Wide, DETurnPlain8, 8, 32, 8, kWalk, DETurnTile8Vectors, 16>(
         lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 }
 

@@ -8,7 +8,7 @@
 
 #include "pixels/kernels.h"
 
-#if defined(__AVX2__)
+#if defined(__AVX2__) || defined(__AVX512BW__)
 #include <immintrin.h>
 #elif DE_KERNELS_SSE2
 #include <emmintrin.h>
@@ -113,30 +113,61 @@ inline void DEStoreTurnedWords(DEWord r[8], BYTE* lpOut, std::ptrdiff_t nOutStep
         DEStoreWord(lpOut + i * nOutStep, r[i]);
 }
 
+// The interleaves of each vector width, under one name for the transpose
+// below. Each works within the vector's 16-byte lanes.
+#define DE_UNPACKS(V, P)                                                                           \
+    inline V DEUnpackLo8(V a, V b) { return P##_unpacklo_epi8(a, b); }                          \
+    inline V DEUnpackHi8(V a, V b) { return P##_unpackhi_epi8(a, b); }                          \
+    inline V DEUnpackLo16(V a, V b) { return P##_unpacklo_epi16(a, b); }                        \
+    inline V DEUnpackHi16(V a, V b) { return P##_unpackhi_epi16(a, b); }                        \
+    inline V DEUnpackLo32(V a, V b) { return P##_unpacklo_epi32(a, b); }                        \
+    inline V DEUnpackHi32(V a, V b) { return P##_unpackhi_epi32(a, b); }
 #if DE_KERNELS_SSE2
-// The 8 x 16 byte transpose in place: r[0..7] input rows; afterwards r[m]
-// holds output rows 2m (low half) and 2m + 1 (high half).
-inline void DETransposeVectors(__m128i r[8])
+DE_UNPACKS(__m128i, _mm)
+#endif
+#if defined(__AVX2__)
+DE_UNPACKS(__m256i, _mm256)
+#endif
+#if defined(__AVX512BW__)
+DE_UNPACKS(__m512i, _mm512)
+#endif
+#undef DE_UNPACKS
+
+// The 8 x 16 byte transpose, in each 16-byte lane of the vectors: r[0..7]
+// input rows; afterwards o[m] holds, in each lane, output rows 2m (low half)
+// and 2m + 1 (high half): bytes 2m and 2m + 1 of the lane of every input row.
+template <class V>
+inline void DETransposeRows(const V r[8], V o[8])
 {
     // Rows 2j and 2j + 1 interleaved: 16-bit units, one per column.
-    __m128i b0 = _mm_unpacklo_epi8(r[0], r[1]), b1 = _mm_unpackhi_epi8(r[0], r[1]);
-    __m128i b2 = _mm_unpacklo_epi8(r[2], r[3]), b3 = _mm_unpackhi_epi8(r[2], r[3]);
-    __m128i b4 = _mm_unpacklo_epi8(r[4], r[5]), b5 = _mm_unpackhi_epi8(r[4], r[5]);
-    __m128i b6 = _mm_unpacklo_epi8(r[6], r[7]), b7 = _mm_unpackhi_epi8(r[6], r[7]);
+    V b0 = DEUnpackLo8(r[0], r[1]), b1 = DEUnpackHi8(r[0], r[1]);
+    V b2 = DEUnpackLo8(r[2], r[3]), b3 = DEUnpackHi8(r[2], r[3]);
+    V b4 = DEUnpackLo8(r[4], r[5]), b5 = DEUnpackHi8(r[4], r[5]);
+    V b6 = DEUnpackLo8(r[6], r[7]), b7 = DEUnpackHi8(r[6], r[7]);
     // Four rows per column: 32-bit units (c0: columns 0-3 of rows 0-3, ...).
-    __m128i c0 = _mm_unpacklo_epi16(b0, b2), c1 = _mm_unpackhi_epi16(b0, b2);
-    __m128i c2 = _mm_unpacklo_epi16(b1, b3), c3 = _mm_unpackhi_epi16(b1, b3);
-    __m128i c4 = _mm_unpacklo_epi16(b4, b6), c5 = _mm_unpackhi_epi16(b4, b6);
-    __m128i c6 = _mm_unpacklo_epi16(b5, b7), c7 = _mm_unpackhi_epi16(b5, b7);
-    // All eight rows: each vector holds two whole output rows.
-    r[0] = _mm_unpacklo_epi32(c0, c4);
-    r[1] = _mm_unpackhi_epi32(c0, c4);
-    r[2] = _mm_unpacklo_epi32(c1, c5);
-    r[3] = _mm_unpackhi_epi32(c1, c5);
-    r[4] = _mm_unpacklo_epi32(c2, c6);
-    r[5] = _mm_unpackhi_epi32(c2, c6);
-    r[6] = _mm_unpacklo_epi32(c3, c7);
-    r[7] = _mm_unpackhi_epi32(c3, c7);
+    V c0 = DEUnpackLo16(b0, b2), c1 = DEUnpackHi16(b0, b2);
+    V c2 = DEUnpackLo16(b1, b3), c3 = DEUnpackHi16(b1, b3);
+    V c4 = DEUnpackLo16(b4, b6), c5 = DEUnpackHi16(b4, b6);
+    V c6 = DEUnpackLo16(b5, b7), c7 = DEUnpackHi16(b5, b7);
+    // All eight rows: each lane holds two whole output rows.
+    o[0] = DEUnpackLo32(c0, c4);
+    o[1] = DEUnpackHi32(c0, c4);
+    o[2] = DEUnpackLo32(c1, c5);
+    o[3] = DEUnpackHi32(c1, c5);
+    o[4] = DEUnpackLo32(c2, c6);
+    o[5] = DEUnpackHi32(c2, c6);
+    o[6] = DEUnpackLo32(c3, c7);
+    o[7] = DEUnpackHi32(c3, c7);
+}
+
+#if DE_KERNELS_SSE2
+// The 8 x 16 byte transpose in place.
+inline void DETransposeVectors(__m128i r[8])
+{
+    __m128i o[8];
+    DETransposeRows(r, o);
+    for (int m = 0; m < 8; m++)
+        r[m] = o[m];
 }
 
 // The two 8-byte halves of a vector, to two places.
@@ -173,35 +204,12 @@ inline void DESwapLanes(__m128i& a, __m128i& b, __m128i m)
 // The AVX2 files' tiles: two of the SSE2 tiles side by side, one in each
 // 16-byte half of a vector (AVX2 unpacks work within the halves).
 
-// The 8 x 16 byte transpose of each half (DETransposeVectors): r[0..7]
-// input rows of 32 bytes; afterwards o[m] holds output rows 2m and 2m + 1
-// (bytes 2m and 2m + 1 of each input row) in its low half and 16 + 2m and
-// 17 + 2m in its high half.
-inline void DETransposeWide(const __m256i r[8], __m256i o[8])
-{
-    __m256i b0 = _mm256_unpacklo_epi8(r[0], r[1]), b1 = _mm256_unpackhi_epi8(r[0], r[1]);
-    __m256i b2 = _mm256_unpacklo_epi8(r[2], r[3]), b3 = _mm256_unpackhi_epi8(r[2], r[3]);
-    __m256i b4 = _mm256_unpacklo_epi8(r[4], r[5]), b5 = _mm256_unpackhi_epi8(r[4], r[5]);
-    __m256i b6 = _mm256_unpacklo_epi8(r[6], r[7]), b7 = _mm256_unpackhi_epi8(r[6], r[7]);
-    __m256i c0 = _mm256_unpacklo_epi16(b0, b2), c1 = _mm256_unpackhi_epi16(b0, b2);
-    __m256i c2 = _mm256_unpacklo_epi16(b1, b3), c3 = _mm256_unpackhi_epi16(b1, b3);
-    __m256i c4 = _mm256_unpacklo_epi16(b4, b6), c5 = _mm256_unpackhi_epi16(b4, b6);
-    __m256i c6 = _mm256_unpacklo_epi16(b5, b7), c7 = _mm256_unpackhi_epi16(b5, b7);
-    o[0] = _mm256_unpacklo_epi32(c0, c4);
-    o[1] = _mm256_unpackhi_epi32(c0, c4);
-    o[2] = _mm256_unpacklo_epi32(c1, c5);
-    o[3] = _mm256_unpackhi_epi32(c1, c5);
-    o[4] = _mm256_unpacklo_epi32(c2, c6);
-    o[5] = _mm256_unpackhi_epi32(c2, c6);
-    o[6] = _mm256_unpacklo_epi32(c3, c7);
-    o[7] = _mm256_unpackhi_epi32(c3, c7);
-}
-
-// The same transpose, output row i stored at lpOut + i * nOutStep.
+// DETransposeRows on rows of 32 bytes, output row i (byte i of each input
+// row) stored at lpOut + i * nOutStep.
 inline void DEStoreTurnedWide(const __m256i r[8], BYTE* lpOut, std::ptrdiff_t nOutStep)
 {
     __m256i o[8];
-    DETransposeWide(r, o);
+    DETransposeRows(r, o);
     for (int m = 0; m < 8; m++) {
         DEStoreHalves(lpOut + 2 * m * nOutStep, lpOut + (2 * m + 1) * nOutStep, _mm256_castsi256_si128(o[m]));
         DEStoreHalves(lpOut + (16 + 2 * m) * nOutStep, lpOut + (17 + 2 * m) * nOutStep,
@@ -221,6 +229,36 @@ inline void DESwapWide(__m256i& a, __m256i& b, __m256i m)
     __m256i t = _mm256_and_si256(_mm256_xor_si256(_mm256_srli_epi64(a, S), b), m);
     b = _mm256_xor_si256(b, t);
     a = _mm256_xor_si256(a, _mm256_slli_epi64(t, S));
+}
+#endif
+
+#if defined(__AVX512BW__)
+// The AVX-512 files' tiles: transposes in each 16-byte lane of a vector
+// (AVX-512 unpacks work within the lanes).
+
+// 16 rows of 16 bytes transposed in each lane: four rounds of the same
+// interleave (rows i and i + 8, low and high halves). Afterwards r[i] holds,
+// in lane l, byte i of lane l of every input row.
+inline void DETransposeLanes16(__m512i r[16])
+{
+    __m512i t[16];
+    for (int round = 0; round < 4; round++) {
+        __m512i* from = round % 2 ? t : r;
+        __m512i* to = round % 2 ? r : t;
+        for (int i = 0; i < 8; i++) {
+            to[2 * i] = _mm512_unpacklo_epi8(from[i], from[i + 8]);
+            to[2 * i + 1] = _mm512_unpackhi_epi8(from[i], from[i + 8]);
+        }
+    }
+}
+
+// The four lanes of v to lpOut, lpOut + nLaneStep and on.
+inline void DEStoreLanes(__m512i v, BYTE* lpOut, std::ptrdiff_t nLaneStep)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lpOut), _mm512_castsi512_si128(v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lpOut + nLaneStep), _mm512_extracti32x4_epi32(v, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lpOut + 2 * nLaneStep), _mm512_extracti32x4_epi32(v, 2));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lpOut + 3 * nLaneStep), _mm512_extracti32x4_epi32(v, 3));
 }
 #endif
 
@@ -254,6 +292,14 @@ void DETurnTiles(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::p
                  lpOut + std::ptrdiff_t(x) * nOutStep + y * Bits / 8, nOutStep);
 }
 
+// A tile of twice Rows source rows from two of Tile's, one above the other.
+template <DETileTurn Tile, DWORD Bits, DWORD Rows>
+void DETurnStacked(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
+{
+    Tile(lpIn, nInStride, lpOut, nOutStep);
+    Tile(lpIn + Rows * nInStride, nInStride, lpOut + Rows * Bits / 8, nOutStep);
+}
+
 // A whole block's plain walk over a rectangle (DETurnPlain1 and the others).
 typedef void (*DEPlainTurn)(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, WORD wDstStride,
                             DESpan span);
@@ -271,6 +317,19 @@ inline void DEPrefetchRows(const BYTE* p, DWORD dwRows, std::ptrdiff_t nStride, 
         }
 }
 
+// How a depth's squares are walked: a square's columns (and its rows when
+// written in place), the columns of a chunk's strip (a multiple of the
+// square), the source rows of a band of staged squares and the rows turned
+// between requests for the next square's (a whole number of the tile's
+// rows, dividing the band).
+struct DEWalk {
+    DWORD dwSquare;
+    DWORD dwStrip;
+    DWORD dwBand;
+    DWORD dwStep;
+    DWORD cbWhole = 0;  // a chunk's source up to this size is asked for whole first
+};
+
 // Short destination rows (a chunk of 64 scan lines turns into rows of 64
 // bytes at 8 bits): the destination is nearly contiguous and is written in
 // place, a strip of source columns at a time over all the span's rows, and
@@ -280,19 +339,25 @@ inline void DEPrefetchRows(const BYTE* p, DWORD dwRows, std::ptrdiff_t nStride, 
 // follow together, and its destination lines run backwards; both are asked
 // for a strip ahead while one turns. Strip is a strip's width in columns, a
 // multiple of Square; which width pays depends on the depth's tiles.
-template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DWORD Square, DWORD Strip>
+template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DEWalk Walk>
 void DETurnStrips(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
                   DESpan span)
 {
+    const DWORD Square = Walk.dwSquare, Strip = Walk.dwStrip;
     const std::ptrdiff_t nDstStep = -static_cast<std::ptrdiff_t>(wDstStride);
     const DWORD cbRows = (wHeight - span.y0) * Bits / 8;  // bytes of a destination row the strip fills
+    const bool bWhole = DWORD(wHeight - span.y0) * wSrcStride <= Walk.cbWhole;
+    if (bWhole)
+        DEPrefetchRows<false>(lpSrc + span.y0 * wSrcStride + span.x0 * Bits / 8, wHeight - span.y0, wSrcStride,
+                              (span.x1 - span.x0) * Bits / 8);
     for (DWORD bx = span.x0; bx < span.x1; bx += Strip) {
         const DWORD dwColumns = bx + Strip < span.x1 ? Strip : span.x1 - bx;
         const DWORD nx = bx + Strip;
         if (nx < span.x1) {
             const DWORD dwNext = span.x1 - nx < Strip ? span.x1 - nx : Strip;
-            DEPrefetchRows<false>(lpSrc + span.y0 * wSrcStride + nx * Bits / 8, wHeight - span.y0, wSrcStride,
-                                  dwNext * Bits / 8);
+            if (!bWhole)
+                DEPrefetchRows<false>(lpSrc + span.y0 * wSrcStride + nx * Bits / 8, wHeight - span.y0, wSrcStride,
+                                      dwNext * Bits / 8);
             DEPrefetchRows<true>(lpDst + (wWidth - nx - dwNext) * wDstStride + span.y0 * Bits / 8, dwNext, wDstStride,
                                  cbRows);
         }
@@ -328,18 +393,30 @@ inline void DECopyLine(BYTE* lpLine, const BYTE* lpFrom, DWORD cb, bool bStream)
 
 // Long destination rows: a square's destination lines lie a stride apart,
 // and with strides near a multiple of 4 KB they would fall into the same few
-// sets of the first-level cache. Each square is turned into a contiguous
-// buffer on the stack and copied out a line at a time. The squares are
-// walked in bands of source rows, left to right, so that the source is read
-// in rows (the square after next is asked for ahead); each destination row
-// gets one line per band. The rows below the span join the last band
-// through the plain walk, into the buffer, so that no destination line is
-// fetched twice. Lines of a large destination go past the caches.
-template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DWORD Square>
+// sets of the first-level cache. Each square (Square columns by a band of
+// Band source rows) is turned into a contiguous buffer on the stack and
+// copied out a line at a time. The squares are walked in bands, left to
+// right, so that the source is read in rows; each destination row gets one
+// line of a band's bytes per band. Lines written past the caches cost far
+// more in short pieces scattered over many pages than in runs of several
+// cache lines (a 16 MB block in 64-byte pieces a stride of 4 KB apart took
+// 4 x the time of the same bytes in order, in 256-byte pieces 1.5 x), so a
+// band is taller than a square is wide. The next square's rows are asked
+// for as the square's turn goes down them, Step rows at a time, so that the
+// requests are spread over the turn and a line asked for is not pushed out
+// of the sets that lines a multiple of 4 KB apart share before its use. The
+// rows below the span join the last band through the plain walk, into the
+// buffer, so that no destination line is fetched twice.
+template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DEWalk Walk>
 void DETurnBands(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
                  DESpan span)
 {
-    const DWORD kLine = Square * Bits / 8;  // bytes of a square's row, either way
+    const DWORD Square = Walk.dwSquare, Band = Walk.dwBand, Step = Walk.dwStep;
+    static_assert(Band % Step == 0 && Step * Bits % 8 == 0, "steps of whole bytes within a band");
+    const DWORD kLine = Band * Bits / 8;  // bytes of a staged destination line
+    // Bytes from a square's source row to what is asked for ahead: the next
+    // square's, or the next line when a square's row is shorter than one.
+    const DWORD kAhead = Square * Bits / 8 < 64 ? 64 : Square * Bits / 8;
     const std::ptrdiff_t nDstStep = -static_cast<std::ptrdiff_t>(wDstStride);
     alignas(16) BYTE abSquare[Square * kLine];
     BYTE* lpStageFirst = abSquare + (Square - 1) * kLine;
@@ -349,13 +426,17 @@ void DETurnBands(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
     // Rows a multiple of 64 bytes apart: a first band just long enough to end
     // on a cache line's boundary puts every later band's lines on whole
     // lines, which the streaming stores then write without partial lines.
-    DWORD dwBand = Square;
+    // The first band is the fewest whole steps that end there.
+    DWORD dwBand = Band;
     if (bStream && kLine % 64 == 0 && wDstStride % 64 == 0) {
         const DWORD cbPhase = (64 - (reinterpret_cast<std::uintptr_t>(lpDst) + span.y0 * Bits / 8) % 64) % 64;
-        if (cbPhase != 0)
-            dwBand = cbPhase * 8 / Bits;  // whole tiles: the lines start 16 bytes apart at least
+        for (DWORD dwRows = Step; cbPhase != 0 && dwRows < Band; dwRows += Step)
+            if (dwRows * Bits / 8 % 64 == cbPhase) {
+                dwBand = dwRows;
+                break;
+            }
     }
-    for (DWORD by = span.y0; by < wHeight; by += dwBand, dwBand = Square) {
+    for (DWORD by = span.y0; by < wHeight; by += dwBand, dwBand = Band) {
         const DWORD dwRows = by >= span.y1 ? 0 : by + dwBand < span.y1 ? dwBand : span.y1 - by;
         // The band's last row: the rows below the span ride with the band that ends it.
         const DWORD dwEnd = by + dwRows < span.y1 ? by + dwRows : (by + dwBand < wHeight ? by + dwBand : wHeight);
@@ -364,12 +445,16 @@ void DETurnBands(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
             const DWORD dwColumns = bx + Square < span.x1 ? Square : span.x1 - bx;
             const BYTE* lpIn = lpSrc + by * wSrcStride + bx * Bits / 8;
             BYTE* lpOut = lpDst + (wWidth - 1 - bx) * wDstStride + by * Bits / 8;
-            if (bx + 2 * Square < span.x1) {
-                const DWORD dwAhead = span.x1 - bx - 2 * Square < Square ? span.x1 - bx - 2 * Square : Square;
-                DEPrefetchRows<false>(lpIn + 2 * kLine, dwEnd - by, wSrcStride, dwAhead * Bits / 8);
+            const DWORD dwAhead = bx + Square >= span.x1 ? 0 : span.x1 - bx - Square < Square ? span.x1 - bx - Square : Square;
+            for (DWORD y = 0; y < dwRows; y += Step) {
+                const DWORD dwPart = y + Step < dwRows ? Step : dwRows - y;
+                const BYTE* lpPart = lpIn + std::ptrdiff_t(y) * wSrcStride;
+                if (dwAhead)
+                    DEPrefetchRows<false>(lpPart + kAhead, y + dwPart < dwRows ? dwPart : dwEnd - by - y, wSrcStride,
+                                          dwAhead * Bits / 8);
+                Turn(lpPart, wSrcStride, lpStageFirst + y * Bits / 8, -static_cast<std::ptrdiff_t>(kLine), dwColumns,
+                     dwPart, y + dwPart == dwRows);
             }
-            if (dwRows)
-                Turn(lpIn, wSrcStride, lpStageFirst, -static_cast<std::ptrdiff_t>(kLine), dwColumns, dwRows, true);
             // The plain walk writes column x of row y (counted from the
             // square's corner) at (width - 1 - x) lines and y bytes on: with
             // a width of Square, into the buffer.
@@ -395,34 +480,34 @@ void DETurnBands(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
 // whole units of the square's turn) and the rows below it; Bits per pixel.
 // Rows a chunk turns into (a band's height long) are short enough to write
 // in place; staging pays from a few square rows' length on.
-template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DWORD Square, DWORD Strip>
+template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DEWalk Walk>
 void DETurnSquares(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
                    DESpan span)
 {
     if (span.x0 >= span.x1)
         return;
-    if (wDstStride > 4 * Square * Bits / 8)
-        DETurnBands<Turn, Plain, Bits, Square>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, span);
+    if (wDstStride > 4 * Walk.dwSquare * Bits / 8)
+        DETurnBands<Turn, Plain, Bits, Walk>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, span);
     else
-        DETurnStrips<Turn, Plain, Bits, Square, Strip>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, span);
+        DETurnStrips<Turn, Plain, Bits, Walk>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, span);
 }
 
 // A whole block: columns below dwTiledWidth in squares (their rows below
 // dwTiledHeight in tiles), the columns right of them through the plain walk.
-template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DWORD Square, DWORD Strip = Square>
+template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DEWalk Walk>
 void DETurnBlock(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
                  DWORD dwTiledWidth, DWORD dwTiledHeight)
 {
-    DETurnSquares<Turn, Plain, Bits, Square, Strip>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride,
-                                             DESpan{0, dwTiledWidth, 0, dwTiledHeight});
+    DETurnSquares<Turn, Plain, Bits, Walk>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride,
+                                           DESpan{0, dwTiledWidth, 0, dwTiledHeight});
     Plain(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiledWidth, wWidth, 0, wHeight});
 }
 
 // A whole kernel in tiles of Columns x Rows pixels, and the columns right of
 // them in tiles of NarrowColumns x Rows where a second tile is given (a wide
-// vector tile leaves many); squares of Square pixels, strips of Strip
-// columns. A block its strides do not hold is left alone.
-template <DETileTurn Tile, DEPlainTurn Plain, DWORD Bits, DWORD Columns, DWORD Rows, DWORD Square, DWORD Strip,
+// vector tile leaves many), their squares walked as Walk says. A block its
+// strides do not hold is left alone.
+template <DETileTurn Tile, DEPlainTurn Plain, DWORD Bits, DWORD Columns, DWORD Rows, DEWalk Walk,
           DETileTurn Narrow = Tile, DWORD NarrowColumns = Columns>
 void DETurnTiled(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
@@ -430,10 +515,10 @@ void DETurnTiled(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
         return;
     const DWORD dwWide = wWidth / Columns * Columns;
     const DWORD dwTiledHeight = wHeight / Rows * Rows;
-    DETurnSquares<DETurnTiles<Tile, Bits, Columns, Rows>, Plain, Bits, Square, Strip>(
+    DETurnSquares<DETurnTiles<Tile, Bits, Columns, Rows>, Plain, Bits, Walk>(
         lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, DESpan{0, dwWide, 0, dwTiledHeight});
     const DWORD dwNarrow = dwWide + (wWidth - dwWide) / NarrowColumns * NarrowColumns;
-    DETurnSquares<DETurnTiles<Narrow, Bits, NarrowColumns, Rows>, Plain, Bits, Square, Strip>(
+    DETurnSquares<DETurnTiles<Narrow, Bits, NarrowColumns, Rows>, Plain, Bits, Walk>(
         lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, DESpan{dwWide, dwNarrow, 0, dwTiledHeight});
     Plain(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwNarrow, wWidth, 0, wHeight});
 }

@@ -91,7 +91,7 @@ TEST(RotateQuarter, LargeBlocksMatchTheReference)
 // Every path this build carries and this processor runs.
 std::vector<std::pair<const char*, const DEKernels*>> Paths()
 {
-    const char* const names[DE_PATH_COUNT] = {"portable", "SSE2", "AVX2"};
+    const char* const names[DE_PATH_COUNT] = {"portable", "SSE2", "AVX2", "AVX-512"};
     std::vector<std::pair<const char*, const DEKernels*>> paths;
     for (int path = 0; path < DE_PATH_COUNT; path++)
         if (const DEKernels* kernels = DEKernelsOf(static_cast<DEKernelPath>(path)))
@@ -117,29 +117,38 @@ TEST(RotateKernels, EveryPathMatchesTheReference)
 {
     struct Size {
         int width, height;
+        int offset = 16;  // the destination's bytes past a cache line
     };
     const Size sizes[] = {{1, 1},    {16, 8},    {17, 9},     {33, 31},    {63, 130},  {130, 63},
                           {300, 301}, {600, 1100}, {2055, 64}, {4097, 7},  {1031, 517}, {258, 260}};
-    // Over 4 MB turned, written past the caches: at 8 bits once with rows
-    // a multiple of 64 bytes long, whose first band then ends on a line
-    // (every destination starts 16 bytes past one).
+    // Over 4 MB turned, written past the caches: at 8 and 24 bits once with
+    // rows a multiple of 64 bytes long, whose first band then ends on a line
+    // (a destination starts 16 bytes past one, as a large block of the C
+    // heap does, or 48 at 24 bits, which takes a first band of other rows),
+    // at 4 and 1 bit with such rows only.
     const Size streamed8[] = {{2049, 2051}, {2048, 2112}};
-    const Size streamed24 = {1201, 1203};
+    const Size streamed24[] = {{1201, 1203}, {1100, 1280, 48}};
+    const Size streamed4 = {4100, 2048};
+    const Size streamed1 = {8200, 4096};
     for (const auto& [name, kernels] : Paths())
         for (int depth : kDepths) {
             std::vector<Size> cases(std::begin(sizes), std::end(sizes));
             if (depth == 8)
                 cases.insert(cases.end(), std::begin(streamed8), std::end(streamed8));
             if (depth == 24)
-                cases.push_back(streamed24);
+                cases.insert(cases.end(), std::begin(streamed24), std::end(streamed24));
+            if (depth == 4)
+                cases.push_back(streamed4);
+            if (depth == 1)
+                cases.push_back(streamed1);
             for (const Size& size : cases) {
                 SCOPED_TRACE(testing::Message() << name << ": " << size.width << " x " << size.height << " at "
                                                 << depth << " bits");
                 Block source = RandomBlock(size.width, size.height, depth, 11);
                 Block turned(size.height, size.width, depth);
-                // 16 bytes past a cache line, as a large block of the C heap starts.
-                std::vector<std::uint8_t> place(turned.bytes.size() + 80);
-                std::uint8_t* destination = place.data() + (80 - reinterpret_cast<std::uintptr_t>(place.data()) % 64);
+                std::vector<std::uint8_t> place(turned.bytes.size() + 128);
+                std::uint8_t* destination =
+                    place.data() + (64 + size.offset - reinterpret_cast<std::uintptr_t>(place.data()) % 64);
                 DERotateKernelOf(kernels, depth)(source.bytes.data(), destination, static_cast<WORD>(size.width),
                                                  static_cast<WORD>(size.height), static_cast<WORD>(source.stride),
                                                  static_cast<WORD>(turned.stride));

@@ -1,0 +1,42 @@
+// The 8-bit quarter turn of chunks in AVX-512 vectors: tiles of 16 source
+// rows of 64 pixels, a 16 x 16 byte transpose in each 16-byte lane, written
+// 16 bytes to a destination row (the AVX2 tiles write 8), which took a
+// 4096 x 64 chunk's turn from about 18 to 13 us.
+#include "pixels/rotate.h"
+#include "pixels/rotate_impl.h"
+#include "pixels/rotate_tiles.h"
+
+#if defined(__AVX512BW__)
+
+namespace {
+
+constexpr DEWalk kWalk = {64, 256, 256, 16};  // as rotate_8.cpp, in steps of whole tiles
+
+// Row i of lane l of the transposed rows is the destination row of source
+// column 16l + i.
+void DETurnTile8Avx512(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
+{
+    __m512i r[16];
+    for (int j = 0; j < 16; j++)
+        r[j] = _mm512_loadu_si512(lpIn + j * nInStride);
+    DETransposeLanes16(r);
+    for (int i = 0; i < 16; i++)
+        DEStoreLanes(r[i], lpOut + i * nOutStep, 16 * nOutStep);
+}
+
+}  // namespace
+
+void DERotate8Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+{
+    // Long destination rows, staged in bands: the AVX2 tiles, which were as
+    // fast on 4096 x 4096 and a fifth faster on 4001 x 3999.
+    if (wDstStride > 4 * kWalk.dwSquare) {
+        DERotate8Avx2(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+        return;
+    }
+    // The columns left of the last whole tile: the SSE2 tile, twice down.
+    DETurnTiled<DETurnTile8Avx512, DETurnPlain8, 8, 64, 16, kWalk, DETurnStacked<DETurnTile8Vectors, 8, 8>, 16>(
+        lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+}
+
+#endif
