@@ -29,8 +29,9 @@ inline void DEStoreRowRuns(const __m512i o[4], BYTE* lpLast)
     const __m512i kEven = _mm512_setr_epi64(13, 12, 9, 8, 5, 4, 1, 0);
     const __m512i kOdd = _mm512_setr_epi64(15, 14, 11, 10, 7, 6, 3, 2);
     for (int h = 0; h < 2; h++) {
-        const __m512i a = _mm512_shuffle_i64x2(o[0], o[1], h ? 0xEE : 0x44);
-        const __m512i b = _mm512_shuffle_i64x2(o[2], o[3], h ? 0xEE : 0x44);
+        // The selector must be a constant for clang, not merely after unrolling.
+        const __m512i a = h ? _mm512_shuffle_i64x2(o[0], o[1], 0xEE) : _mm512_shuffle_i64x2(o[0], o[1], 0x44);
+        const __m512i b = h ? _mm512_shuffle_i64x2(o[2], o[3], 0xEE) : _mm512_shuffle_i64x2(o[2], o[3], 0x44);
         _mm512_storeu_si512(lpLast - 1024 * (2 * h), _mm512_permutex2var_epi64(a, kEven, b));
         _mm512_storeu_si512(lpLast - 1024 * (2 * h + 1), _mm512_permutex2var_epi64(a, kOdd, b));
     }
