@@ -88,7 +88,7 @@ int Register()
     };
     add("memcpy", Copy);
     add("reduce", ReduceOn, DEActiveKernels());
-    const char* const names[DE_PATH_COUNT] = {"portable", "sse2", "avx2", "avx512"};
+    const char* const names[DE_PATH_COUNT] = {"portable", "sse2", "avx2", "avx512", "avx512vbmi"};
     for (int path = 0; path < DE_PATH_COUNT; ++path)
         if (const DEKernels* kernels = DEKernelsOf(static_cast<DEKernelPath>(path)))
             add(std::string("reduce-") + names[path], ReduceOn, kernels);

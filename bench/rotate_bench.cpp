@@ -84,6 +84,24 @@ void TurnOnPath(benchmark::State& state, Shape s, DEKernelPath path)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n));
 }
 
+// One path's kernel with its source and destination left in the caches
+// (run after run on the same blocks): the kernel's compute alone, the bound
+// of a cold turn from below. No memcpy ratio (bench/ratios.py skips these).
+void WarmOnPath(benchmark::State& state, Shape s, DEKernelPath path)
+{
+    const DERotateKernel kernel = DERotateKernelOf(DEKernelsOf(path), static_cast<WORD>(s.depth));
+    const std::size_t n = BlockBytes(s.width, s.height, s.depth);
+    bench::Buffer source = bench::RandomBuffer(n, 7);
+    bench::Buffer destination(BlockBytes(s.height, s.width, s.depth));
+    const WORD w = static_cast<WORD>(s.width), h = static_cast<WORD>(s.height), d = static_cast<WORD>(s.depth);
+    const WORD srcStride = DERowStride(w, d), dstStride = DERowStride(h, d);
+    for (auto _ : state) {
+        kernel(source.data(), destination.data(), w, h, srcStride, dstStride);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n));
+}
+
 // The walk as first described (each source row left to right, the
 // destination stepping a whole stride per pixel), for scale.
 void PlainTurn(benchmark::State& state, Shape s)
@@ -98,7 +116,7 @@ void PlainTurn(benchmark::State& state, Shape s)
     });
 }
 
-const char* const kPathNames[DE_PATH_COUNT] = {"portable", "sse2", "avx2", "avx512"};
+const char* const kPathNames[DE_PATH_COUNT] = {"portable", "sse2", "avx2", "avx512", "avx512vbmi"};
 
 int Register()
 {
@@ -121,6 +139,11 @@ int Register()
         for (int path = 0; path < DE_PATH_COUNT; ++path)
             if (DEKernelsOf(static_cast<DEKernelPath>(path)))
                 add(std::string("turn-") + kPathNames[path], TurnOnPath, s, static_cast<DEKernelPath>(path));
+        for (int path = 0; path < DE_PATH_COUNT; ++path)
+            if (DEKernelsOf(static_cast<DEKernelPath>(path)))
+                benchmark::RegisterBenchmark((std::string("warm-") + kPathNames[path] + "/" + name).c_str(), WarmOnPath,
+                                             s, static_cast<DEKernelPath>(path))
+                    ->Unit(benchmark::kMicrosecond);
         if (s.width == 4096 && s.height == 4096 && (s.depth == 8 || s.depth == 24))
             add("plain", PlainTurn, s);
     }

@@ -14,4 +14,8 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND CMAKE_SYSTEM_PROCESSOR MATCHES 
   set_source_files_properties(${TESSERA_AVX512_SOURCES} PROPERTIES COMPILE_OPTIONS
                               "-mavx2;-mavx512f;-mavx512bw;-mgfni;$<$<CXX_COMPILER_ID:GNU>:-Wno-uninitialized;-Wno-maybe-uninitialized>")
   add_compile_definitions(TESSERA_AVX512)
+  file(GLOB TESSERA_VBMI_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/pixels/*_vbmi.cpp)
+  set_source_files_properties(${TESSERA_VBMI_SOURCES} PROPERTIES COMPILE_OPTIONS
+                              "-mavx2;-mavx512f;-mavx512bw;-mavx512vbmi;-mgfni;$<$<CXX_COMPILER_ID:GNU>:-Wno-uninitialized;-Wno-maybe-uninitialized>")
+  add_compile_definitions(TESSERA_AVX512VBMI)
 endif()

@@ -45,6 +45,17 @@ bool DEProcessorHasAvx512()
 }
 #endif
 
+#if DE_KERNELS_AVX512VBMI
+// The 24-bit turn of chunks by byte permutes; the rest as on the AVX-512 path.
+const DEKernels kAvx512Vbmi = {DERotate1Avx512, DERotate4Avx512, DERotate8Avx512, DERotate24Vbmi,
+                               DEReduceRowAvx2};
+
+bool DEProcessorHasAvx512Vbmi()
+{
+    return DEProcessorHasAvx512() && __builtin_cpu_supports("avx512vbmi");
+}
+#endif
+
 const DEKernels* DEBestKernels()
 {
     for (int path = DE_PATH_COUNT - 1; path > DE_PATH_PORTABLE; --path)
@@ -74,6 +85,12 @@ const DEKernels* DEKernelsOf(DEKernelPath path)
     case DE_PATH_AVX512: {
         static const bool bAvx512 = DEProcessorHasAvx512();
         return bAvx512 ? &kAvx512 : nullptr;
+    }
+#endif
+#if DE_KERNELS_AVX512VBMI
+    case DE_PATH_AVX512VBMI: {
+        static const bool bAvx512Vbmi = DEProcessorHasAvx512Vbmi();
+        return bAvx512Vbmi ? &kAvx512Vbmi : nullptr;
     }
 #endif
     default:

@@ -1,13 +1,13 @@
 // The kernel paths of the pixel transforms, and the choice between them;
 // not for callers outside pixels/ (the tests and benchmarks call each path).
 //
-// Every turn and the cube reduction exist in up to four paths: portable
+// Every turn and the cube reduction exist in up to five paths: portable
 // C++ (always built), SSE2 (built where the compiler targets it: every x86
-// build of the engine, the 32-bit DLL included), AVX2 and AVX-512 (built
-// for x86 in files of their own, compiled for those extensions, and used
-// only where the processor and the system support them). One table of
-// kernels per path; the engine takes the best table the processor allows,
-// found once, on first use. docs/kernels.md says which kernels differ
+// build of the engine, the 32-bit DLL included), AVX2, AVX-512 and AVX-512
+// with VBMI (built for x86 in files of their own, compiled for those
+// extensions, and used only where the processor and the system support
+// them). One table of kernels per path; the engine takes the best table the
+// processor allows, found once, on first use. docs/kernels.md says which kernels differ
 // between the paths.
 #pragma once
 
@@ -18,6 +18,7 @@ enum DEKernelPath {
     DE_PATH_SSE2,
     DE_PATH_AVX2,
     DE_PATH_AVX512,
+    DE_PATH_AVX512VBMI,
     DE_PATH_COUNT
 };
 
@@ -101,4 +102,15 @@ void DERotate1Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
 void DERotate8Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride);
 #else
 #define DE_KERNELS_AVX512 0
+#endif
+
+// The files that add AVX-512 VBMI's byte permutes (*_vbmi.cpp), defining
+// TESSERA_AVX512VBMI; the path takes the AVX-512 path's kernels where it has
+// none of its own. Not in the 32-bit build, whose eight vector registers
+// its tile overflows (it ran slower than the AVX2 kernel there).
+#if defined(TESSERA_AVX512VBMI) && DE_KERNELS_AVX512 && !defined(__i386__)
+#define DE_KERNELS_AVX512VBMI 1
+void DERotate24Vbmi(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride);
+#else
+#define DE_KERNELS_AVX512VBMI 0
 #endif

@@ -19,7 +19,7 @@ int Index(const BYTE* pixel) { return 36 * Level(pixel[2]) + 6 * Level(pixel[1])
 
 std::vector<std::pair<const char*, DEReduceRowKernel>> Paths()
 {
-    const char* const names[DE_PATH_COUNT] = {"portable", "SSE2", "AVX2", "AVX-512"};
+    const char* const names[DE_PATH_COUNT] = {"portable", "SSE2", "AVX2", "AVX-512", "AVX-512 VBMI"};
     std::vector<std::pair<const char*, DEReduceRowKernel>> paths;
     for (int path = 0; path < DE_PATH_COUNT; path++)
         if (const DEKernels* kernels = DEKernelsOf(static_cast<DEKernelPath>(path)))

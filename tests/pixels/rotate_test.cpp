@@ -91,7 +91,7 @@ TEST(RotateQuarter, LargeBlocksMatchTheReference)
 // Every path this build carries and this processor runs.
 std::vector<std::pair<const char*, const DEKernels*>> Paths()
 {
-    const char* const names[DE_PATH_COUNT] = {"portable", "SSE2", "AVX2", "AVX-512"};
+    const char* const names[DE_PATH_COUNT] = {"portable", "SSE2", "AVX2", "AVX-512", "AVX-512 VBMI"};
     std::vector<std::pair<const char*, const DEKernels*>> paths;
     for (int path = 0; path < DE_PATH_COUNT; path++)
         if (const DEKernels* kernels = DEKernelsOf(static_cast<DEKernelPath>(path)))
