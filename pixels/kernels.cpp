@@ -25,14 +25,8 @@ bool DEProcessorHasAvx2()
 #endif
 
 #if DE_KERNELS_AVX512
-#if defined(__i386__)
-// The 32-bit build: with eight general registers the 4-bit tile spills its
-// addresses and ran slower than the AVX2 one under Wine (16.2 against
-// 14.7 us on 4096 x 64); there the AVX2 kernel serves.
-const DEKernels kAvx512 = {DERotate1Avx512, DERotate4Avx2, DERotate8Avx512, DERotate24Avx2, DEReduceRowAvx2};
-#else
+// At 24 bits the AVX2 kernel: a tile of byte permutes (VBMI) is the next path's.
 const DEKernels kAvx512 = {DERotate1Avx512, DERotate4Avx512, DERotate8Avx512, DERotate24Avx2, DEReduceRowAvx2};
-#endif
 
 // The extensions the AVX-512 files are compiled for; the compiler's check
 // of each AVX-512 part also reads XGETBV for the system's saving of the
