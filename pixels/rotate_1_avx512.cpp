@@ -4,8 +4,10 @@
 // transform (the block is the transform's matrix, applied to the bytes of
 // the identity), and its bytes spread to their destination rows by a second
 // byte transpose; the AVX2 tile spends three rounds of masked exchanges on
-// what the one transform does. Used on chunks, whose turn it took from 4.3
-// to 3.4 us (4096 x 64); large blocks take the AVX2 kernel (below).
+// what the one transform does. It took a chunk's turn from 4.3 to 3.4 us
+// (4096 x 64) and a 4096 x 4096 block's in cache from 256 to 214 us to
+// 315 to 221 (the AVX2 kernel's to this one's); large blocks of some
+// strides take the AVX2 kernel (below).
 #include "pixels/rotate.h"
 #include "pixels/rotate_impl.h"
 #include "pixels/rotate_tiles.h"
@@ -84,9 +86,11 @@ void DERotate1Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
 {
     if (!DEStridesHold(wWidth, wHeight, 1, wSrcStride, wDstStride))
         return;
-    // Long destination rows, staged in bands: bound by the walk's memory
-    // traffic, not the tiles; the AVX2 kernel was as fast or faster there.
-    if (wDstStride > 4 * kWalk.dwSquare / 8) {
+    // Long destination rows, staged in bands, where the tile's 64 source rows
+    // lie a multiple of 1 KB apart: they fall into at most four sets of the
+    // first-level cache, 16 lines to a set of 12 ways, and the AVX2 kernel,
+    // whose tile reads half a line of each row, was faster (8192 x 8192).
+    if (wDstStride > 4 * kWalk.dwSquare / 8 && wSrcStride % 1024 == 0) {
         DERotate1Avx2(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
         return;
     }

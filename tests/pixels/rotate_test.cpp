@@ -130,6 +130,8 @@ TEST(RotateKernels, EveryPathMatchesTheReference)
     const Size streamed24[] = {{1201, 1203}, {1100, 1280, 48}};
     const Size streamed4 = {4100, 2048};
     const Size streamed1 = {8200, 4096};
+    // At 1 bit staged with rows left below the last tile and columns past it.
+    const Size staged1 = {1100, 2100};
     for (const auto& [name, kernels] : Paths())
         for (int depth : kDepths) {
             std::vector<Size> cases(std::begin(sizes), std::end(sizes));
@@ -140,7 +142,7 @@ TEST(RotateKernels, EveryPathMatchesTheReference)
             if (depth == 4)
                 cases.push_back(streamed4);
             if (depth == 1)
-                cases.push_back(streamed1);
+                cases.insert(cases.end(), {streamed1, staged1});
             for (const Size& size : cases) {
                 SCOPED_TRACE(testing::Message() << name << ": " << size.width << " x " << size.height << " at "
                                                 << depth << " bits");
