@@ -77,7 +77,7 @@ target_link_libraries(winhost PUBLIC korvalix mingw_image_libs)
 # ---- winview ---------------------------------------------------------------------
 
 file(GLOB WINVIEW_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/winview/*.cpp)
-foreach(shared values script sample png_write options reading progress)
+foreach(shared values script sample png_write options common_options reading progress)
   list(APPEND WINVIEW_SOURCES ${PROJECT_SOURCE_DIR}/tools/view/${shared}.cpp)
 endforeach()
 add_executable(winview WIN32 ${WINVIEW_SOURCES})

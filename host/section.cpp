@@ -141,6 +141,7 @@ SectionId Register(int width, int height, int bits, const std::vector<RGBQUAD>& 
     // list of billions of chunks only to refuse it.
     if (ChunkCount(width, height, bits, geometry) > 65535) return {};
     auto s = std::make_unique<Section>();
+    s->width = width;
     s->bitsPerPixel = bits;
     s->places = CutIntoChunks(width, height, bits, geometry, order);
     if (!Build(*s, palette, image)) {

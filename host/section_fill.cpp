@@ -13,7 +13,7 @@ public:
     explicit SinkState(Section& s)
         : section(&s),
           locked(s.places.size(), nullptr),
-          discard(static_cast<std::size_t>(detail::RowBytes(s.info.wWidth, s.bitsPerPixel))) {
+          discard(static_cast<std::size_t>(detail::RowBytes(s.width, s.bitsPerPixel))) {
         s.sink = this;
     }
 
@@ -104,7 +104,7 @@ std::uint8_t* SectionSink::Line(int line, bool keep) {
         return p ? p : st.Discard();
     }
     const detail::Section& s = *st.section;
-    st.scratch.resize(static_cast<std::size_t>(detail::RowBytes(s.info.wWidth, s.bitsPerPixel)));
+    st.scratch.resize(static_cast<std::size_t>(detail::RowBytes(s.width, s.bitsPerPixel)));
     if (keep)
         for (int c = b->firstChunk; c < b->firstChunk + b->chunks; ++c)
             if (const std::uint8_t* p = st.ChunkRow(c, row))

@@ -68,6 +68,9 @@ struct Section {
     SectionId id;
     CHSectionInfo info{};
     int infoLocks = 0;
+    // The geometry the section was made with; info is the host's record and
+    // may be changed under the library, so the library's writers go by these.
+    int width = 0;
     int bitsPerPixel = 0;
     std::vector<ChunkPlace> places;
     HGLOBAL chunkTable = nullptr;

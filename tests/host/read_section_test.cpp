@@ -236,6 +236,25 @@ TEST_F(ReadSectionTest, AChunkNotReadYetIsServedZeroFilled) {
     EXPECT_TRUE(reader->Error().empty()) << reader->Error();
 }
 
+// The section's record is the host's, and a host may change it while its
+// reader runs: the reader goes by the geometry the section was made with
+// (a narrower wWidth once cut the row it gathers a split band's lines in).
+TEST_F(ReadSectionTest, ARecordChangedUnderItsReaderLeavesTheFillingAsMade) {
+    const Bytes file = host::EncodeBmp(testing_support::RandomImage(29, 6, 24, 11));
+    auto reader = Open(file, {2, 8});
+    ASSERT_TRUE(reader);
+    const host::SectionId id = reader->Section();
+    CHSectionInfo& info = host::detail::FindSection(id.hFilter, id.wSection)->info;
+    info.wWidth = 3;
+    info.wBitCount = 8;
+    reader->ReadToEnd();
+    EXPECT_TRUE(reader->Error().empty()) << reader->Error();
+    info.wWidth = 29;
+    info.wBitCount = 24;
+    ExpectChunksHold(id, host::ReadImage(file).image, host::Info(id).wChunkCount);
+    EXPECT_EQ(LocksHeld(id), 0);
+}
+
 TEST_F(ReadSectionTest, ASectionRemovedUnderItsReaderIsWrittenNoMore) {
     auto reader = Open(host::EncodeBmp(testing_support::RandomImage(8, 8, 24, 10)), {2, 0});
     ASSERT_TRUE(reader);
