@@ -71,17 +71,32 @@ void Turn(benchmark::State& state, Shape s)
 }
 
 
-// One path's kernel, called as DERotateQuarter calls the chosen one.
+// One path's kernel on a block, called as DERotateQuarter calls the chosen one.
+struct PathTurn {
+    PathTurn(Shape s, DEKernelPath path)
+        : kernel(DERotateKernelOf(DEKernelsOf(path), static_cast<WORD>(s.depth))),
+          bytes(BlockBytes(s.width, s.height, s.depth)),
+          source(bench::RandomBuffer(bytes, 7)),
+          destination(BlockBytes(s.height, s.width, s.depth)),
+          w(static_cast<WORD>(s.width)),
+          h(static_cast<WORD>(s.height)),
+          srcStride(DERowStride(w, static_cast<WORD>(s.depth))),
+          dstStride(DERowStride(h, static_cast<WORD>(s.depth)))
+    {
+    }
+    void operator()() { kernel(source.data(), destination.data(), w, h, srcStride, dstStride); }
+
+    DERotateKernel kernel;
+    std::size_t bytes;
+    bench::Buffer source, destination;
+    WORD w, h, srcStride, dstStride;
+};
+
 void TurnOnPath(benchmark::State& state, Shape s, DEKernelPath path)
 {
-    const DERotateKernel kernel = DERotateKernelOf(DEKernelsOf(path), static_cast<WORD>(s.depth));
-    const std::size_t n = BlockBytes(s.width, s.height, s.depth);
-    bench::Buffer source = bench::RandomBuffer(n, 7);
-    bench::Buffer destination(BlockBytes(s.height, s.width, s.depth));
-    const WORD w = static_cast<WORD>(s.width), h = static_cast<WORD>(s.height), d = static_cast<WORD>(s.depth);
-    const WORD srcStride = DERowStride(w, d), dstStride = DERowStride(h, d);
-    bench::TimeCold(state, [&] { kernel(source.data(), destination.data(), w, h, srcStride, dstStride); });
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n));
+    PathTurn turn(s, path);
+    bench::TimeCold(state, [&] { turn(); });
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * turn.bytes));
 }
 
 // One path's kernel with its source and destination left in the caches
@@ -89,17 +104,12 @@ void TurnOnPath(benchmark::State& state, Shape s, DEKernelPath path)
 // of a cold turn from below. No memcpy ratio (bench/ratios.py skips these).
 void WarmOnPath(benchmark::State& state, Shape s, DEKernelPath path)
 {
-    const DERotateKernel kernel = DERotateKernelOf(DEKernelsOf(path), static_cast<WORD>(s.depth));
-    const std::size_t n = BlockBytes(s.width, s.height, s.depth);
-    bench::Buffer source = bench::RandomBuffer(n, 7);
-    bench::Buffer destination(BlockBytes(s.height, s.width, s.depth));
-    const WORD w = static_cast<WORD>(s.width), h = static_cast<WORD>(s.height), d = static_cast<WORD>(s.depth);
-    const WORD srcStride = DERowStride(w, d), dstStride = DERowStride(h, d);
+    PathTurn turn(s, path);
     for (auto _ : state) {
-        kernel(source.data(), destination.data(), w, h, srcStride, dstStride);
+        turn();
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * turn.bytes));
 }
 
 // The walk as first described (each source row left to right, the
