@@ -113,20 +113,21 @@ inline __mmask64 DEFirstBytes(DWORD cb)
 // a tile, were most of their turn's work. Lines of 64 bytes a stride apart
 // are what the memory handles worst, so the square is two bands tall, 128
 // bytes a row (8192 x 8192 took 1,263 to 1,451 us against 1,794 to 2,092
-// in 64-byte lines, and 1,633 in 256-byte ones). lpAhead, when not null, is
-// the next square's first source row, asked for a tile's rows at a time.
-// With Edge, only dwColumns pixels of dwRows rows are read and written.
+// in 64-byte lines, and 1,633 in 256-byte ones). lpAhead is the next
+// square's first source row, of which dwAhead rows are asked for, a tile's
+// rows at a time (a request, not a read: it cannot fault). With Edge, only
+// dwColumns pixels of dwRows rows are read and written.
 template <bool Stream, int Tiles, bool Edge>
 void DETurnSquare1Lines(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep,
-                        const BYTE* lpAhead, DWORD dwColumns, DWORD dwRows)
+                        const BYTE* lpAhead, DWORD dwAhead, DWORD dwColumns, DWORD dwRows)
 {
     const __mmask64 kRow = DEFirstBytes((dwColumns + 7) / 8);
     // b[t][8m + n]: o[n] of tile t (DETurnRows1Gfni).
     alignas(64) __m512i b[Tiles][64];
     for (int t = 0; t < Tiles; t++) {
         const std::ptrdiff_t nTile = 64 * t * nInStride;
-        if (lpAhead)
-            DEPrefetchRows<false>(lpAhead + nTile, 64, nInStride, 64);
+        if (dwAhead > 64u * t)
+            DEPrefetchRows<false>(lpAhead + nTile, dwAhead - 64 * t < 64u ? dwAhead - 64 * t : 64u, nInStride, 64);
         const auto put = [&](int m, const __m512i o[8]) {
             for (int n = 0; n < 8; n++)
                 b[t][8 * m + n] = o[n];
@@ -177,18 +178,20 @@ void DETurnSquare1Lines(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut,
 // One square of the block, of as many tiles as its band's rows need.
 template <bool Stream, bool Edge>
 void DETurnSquare1(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep,
-                   const BYTE* lpAhead, DWORD dwColumns, DWORD dwRows)
+                   const BYTE* lpAhead, DWORD dwAhead, DWORD dwColumns, DWORD dwRows)
 {
     if (dwRows > 512)
-        DETurnSquare1Lines<Stream, 16, Edge>(lpIn, nInStride, lpOut, nOutStep, lpAhead, dwColumns, dwRows);
+        DETurnSquare1Lines<Stream, 16, Edge>(lpIn, nInStride, lpOut, nOutStep, lpAhead, dwAhead, dwColumns, dwRows);
     else
-        DETurnSquare1Lines<Stream, 8, Edge>(lpIn, nInStride, lpOut, nOutStep, lpAhead, dwColumns, dwRows);
+        DETurnSquare1Lines<Stream, 8, Edge>(lpIn, nInStride, lpOut, nOutStep, lpAhead, dwAhead, dwColumns, dwRows);
 }
 
 // A block with long destination rows, left to right in bands of 1,024
 // source rows (the last what is left), each square asking for the next
-// one's rows. The squares at the right and bottom edges read and write
-// only the block's pixels.
+// one's rows, also at the edges (4001 x 3999: 231 against 253 us in five
+// interleaved runs, 3.13 against 3.44 x memcpy under Wine in three). The
+// squares at the right and bottom edges read and write only the block's
+// pixels.
 template <bool Stream>
 void DETurnLines1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
@@ -198,18 +201,18 @@ void DETurnLines1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WOR
         for (DWORD bx = 0; bx < wWidth; bx += 512) {
             const DWORD dwColumns = wWidth - bx < 512u ? wWidth - bx : 512u;
             const BYTE* lpIn = lpSrc + std::ptrdiff_t(by) * wSrcStride + bx / 8;
-            // The next square's rows: its band's first 512 at most, all of them
-            // there, in both its rows' and its columns' bytes.
-            const DWORD dwNextRows = bx + 512 < wWidth ? dwRows : wHeight - by - dwRows;
-            const DWORD dwNextColumns = bx + 512 < wWidth ? wWidth - bx - 512 : wWidth;
-            const BYTE* lpAhead = dwNextRows >= 1024 && dwNextColumns >= 512
-                                      ? (bx + 512 < wWidth ? lpIn + 64 : lpSrc + std::ptrdiff_t(by + 1024) * wSrcStride)
-                                      : nullptr;
+            // The next square's first line of each row, as many rows as this
+            // square's tiles ask for and the block has (none past the last).
+            const bool bRight = bx + 512 < wWidth;
+            const BYTE* lpAhead = bRight ? lpIn + 64 : lpSrc + std::ptrdiff_t(by + dwRows) * wSrcStride;
+            const DWORD dwLeft = bRight ? dwRows : wHeight - by - dwRows;
+            const DWORD dwAsked = dwRows > 512 ? 1024u : 512u;
+            const DWORD dwAhead = dwLeft < dwAsked ? dwLeft : dwAsked;
             BYTE* lpOut = lpDst + std::ptrdiff_t(wWidth - 1 - bx) * wDstStride + by / 8;
             if (dwColumns == 512 && (dwRows == 1024 || dwRows == 512))
-                DETurnSquare1<Stream, false>(lpIn, wSrcStride, lpOut, nOutStep, lpAhead, dwColumns, dwRows);
+                DETurnSquare1<Stream, false>(lpIn, wSrcStride, lpOut, nOutStep, lpAhead, dwAhead, dwColumns, dwRows);
             else
-                DETurnSquare1<Stream, true>(lpIn, wSrcStride, lpOut, nOutStep, lpAhead, dwColumns, dwRows);
+                DETurnSquare1<Stream, true>(lpIn, wSrcStride, lpOut, nOutStep, lpAhead, dwAhead, dwColumns, dwRows);
         }
     }
     if (Stream)
