@@ -6,8 +6,9 @@
 // byte transpose; the AVX2 tile spends three rounds of masked exchanges on
 // what the one transform does. It took a chunk's turn from 4.3 to 3.4 us
 // (4096 x 64) and a 4096 x 4096 block's in cache from 256 to 214 us to
-// 315 to 221 (the AVX2 kernel's to this one's); large blocks of some
-// strides take the AVX2 kernel (below).
+// 315 to 221 (the AVX2 kernel's to this one's). Large blocks go in
+// squares of 1,024 source rows whose destination rows are made whole in
+// registers (below).
 #include "pixels/rotate.h"
 #include "pixels/rotate_impl.h"
 #include "pixels/rotate_tiles.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-// Chunks' strips of a tile's width (the bands are the AVX2 kernel's).
+// Chunks' strips of a tile's width (large blocks go in DETurnLines1's squares).
 constexpr DEWalk kWalk = {512, 512, 512, 64};
 
 // Destination rows of 8 bytes side by side (a chunk of 33 to 64 rows):
@@ -45,8 +46,15 @@ inline void DEStoreRowRuns(const __m512i o[4], BYTE* lpLast)
 // 8k + j), the affine transform with the block as matrix applied to the
 // bytes 0x80 >> i gives in byte i bit 7 - j from bit 7 - i of row j: byte k
 // of the destination row of pixel 8c + i. A second byte transpose, across
-// the bands, puts those eight bytes of each destination row side by side.
-void DETurnTile1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
+// the bands, puts those eight bytes of each destination row side by side:
+// put(m, o) takes them, o[n], lane l, half q holding the row of pixel
+// 128l + 16m + 2n + q.
+//
+// With Edge, only the first dwRows rows and cbRow bytes of each are read
+// (the others taken as 0): a square at the block's edge.
+template <bool Edge = false, class Put>
+inline void DETurnRows1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, Put put, DWORD dwRows = 64,
+                            __mmask64 kRow = ~__mmask64(0))
 {
     const __m512i kBits = _mm512_set1_epi64(0x0102040810204080ll);
     // w[m][k], lane l, half q, byte i: byte k of the destination row of
@@ -55,19 +63,29 @@ void DETurnTile1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, st
     for (int k = 0; k < 8; k++) {
         __m512i r[8], o[8];
         for (int j = 0; j < 8; j++)
-            r[j] = _mm512_loadu_si512(lpIn + (8 * k + j) * nInStride);
+            if (!Edge)
+                r[j] = _mm512_loadu_si512(lpIn + (8 * k + j) * nInStride);
+            else
+                r[j] = DWORD(8 * k + j) < dwRows ? _mm512_maskz_loadu_epi8(kRow, lpIn + (8 * k + j) * nInStride)
+                                                 : _mm512_setzero_si512();
         DETransposeRows(r, o);
         for (int m = 0; m < 8; m++)
             w[m][k] = _mm512_gf2p8affine_epi64_epi8(kBits, o[m], 0);
     }
-    // Across the bands k: row b = 8q + i of a lane is pixel 128l + 16m + b.
     for (int m = 0; m < 8; m++) {
         __m512i o[8];
         DETransposeRows(w[m], o);
+        put(m, o);
+    }
+}
+
+void DETurnTile1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
+{
+    DETurnRows1Gfni(lpIn, nInStride, [&](int m, const __m512i o[8]) {
         if (nOutStep == -8) {
             DEStoreRowRuns(o, lpOut - 8 * (16 * m + 7));
             DEStoreRowRuns(o + 4, lpOut - 8 * (16 * m + 15));
-            continue;
+            return;
         }
         for (int n = 0; n < 8; n++) {
             BYTE* lpRow = lpOut + (16 * m + 2 * n) * nOutStep;
@@ -77,7 +95,128 @@ void DETurnTile1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, st
             DEStoreHalves(lpRow + 2 * nLane, lpRow + 2 * nLane + nOutStep, _mm512_extracti32x4_epi32(o[n], 2));
             DEStoreHalves(lpRow + 3 * nLane, lpRow + 3 * nLane + nOutStep, _mm512_extracti32x4_epi32(o[n], 3));
         }
+    });
+}
+
+// The first bytes of a vector, as a mask.
+inline __mmask64 DEFirstBytes(DWORD cb)
+{
+    return cb >= 64 ? ~__mmask64(0) : (__mmask64(1) << cb) - 1;
+}
+
+// A square of 64 x Tiles source rows by 512 pixels turned into whole
+// destination lines: the row of pixel p, at lpOut + p * nOutStep, gets its
+// 8 x Tiles bytes in adjacent 64-byte stores. The tiles' rows go to a
+// buffer on the stack (64 KB for 1,024 rows), 8 bytes of each destination
+// row from each tile; an 8 x 8 transpose of those 8-byte pieces across
+// eight tiles then makes each line. The staged squares' 8-byte writes, 512
+// a tile, were most of their turn's work. Lines of 64 bytes a stride apart
+// are what the memory handles worst, so the square is two bands tall, 128
+// bytes a row (8192 x 8192 took 1,263 to 1,451 us against 1,794 to 2,092
+// in 64-byte lines, and 1,633 in 256-byte ones). lpAhead is the next
+// square's first source row, of which dwAhead rows are asked for, a tile's
+// rows at a time (a request, not a read: it cannot fault). With Edge, only
+// dwColumns pixels of dwRows rows are read and written.
+template <bool Stream, int Tiles, bool Edge>
+void DETurnSquare1Lines(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep,
+                        const BYTE* lpAhead, DWORD dwAhead, DWORD dwColumns, DWORD dwRows)
+{
+    const __mmask64 kRow = DEFirstBytes((dwColumns + 7) / 8);
+    // b[t][8m + n]: o[n] of tile t (DETurnRows1Gfni).
+    alignas(64) __m512i b[Tiles][64];
+    for (int t = 0; t < Tiles; t++) {
+        const std::ptrdiff_t nTile = 64 * t * nInStride;
+        if (dwAhead > 64u * t)
+            DEPrefetchRows<false>(lpAhead + nTile, dwAhead - 64 * t < 64u ? dwAhead - 64 * t : 64u, nInStride, 64);
+        const auto put = [&](int m, const __m512i o[8]) {
+            for (int n = 0; n < 8; n++)
+                b[t][8 * m + n] = o[n];
+        };
+        if (!Edge)
+            DETurnRows1Gfni(lpIn + nTile, nInStride, put);
+        else
+            DETurnRows1Gfni<true>(lpIn + nTile, nInStride, put, dwRows > 64u * t ? dwRows - 64 * t : 0, kRow);
     }
+    const DWORD cbLine = (dwRows + 7) / 8;
+    // Piece p = 2l + q of b[t][g] is tile t's share of the row of pixel
+    // 128l + 2g + q: the transpose gathers row p's pieces into y[p].
+    for (int g = 0; g < 64; g++)
+        for (int q = 0; q < 2; q++) {
+            __m512i y[Tiles / 8][4];
+            for (int h = 0; h < Tiles / 8; h++) {
+                __m512i a[4];
+                for (int t = 0; t < 4; t++)
+                    a[t] = q ? _mm512_unpackhi_epi64(b[8 * h + 2 * t][g], b[8 * h + 2 * t + 1][g])
+                             : _mm512_unpacklo_epi64(b[8 * h + 2 * t][g], b[8 * h + 2 * t + 1][g]);
+                const __m512i lo = _mm512_shuffle_i64x2(a[0], a[1], 0x44);
+                const __m512i hi = _mm512_shuffle_i64x2(a[0], a[1], 0xEE);
+                const __m512i lo2 = _mm512_shuffle_i64x2(a[2], a[3], 0x44);
+                const __m512i hi2 = _mm512_shuffle_i64x2(a[2], a[3], 0xEE);
+                y[h][0] = _mm512_shuffle_i64x2(lo, lo2, 0x88);
+                y[h][1] = _mm512_shuffle_i64x2(lo, lo2, 0xDD);
+                y[h][2] = _mm512_shuffle_i64x2(hi, hi2, 0x88);
+                y[h][3] = _mm512_shuffle_i64x2(hi, hi2, 0xDD);
+            }
+            for (int l = 0; l < 4; l++) {
+                const DWORD p = 128 * l + 2 * g + q;
+                if (Edge && p >= dwColumns)
+                    continue;
+                for (int h = 0; h < Tiles / 8; h++) {
+                    BYTE* lpLine = lpOut + std::ptrdiff_t(p) * nOutStep + 64 * h;
+                    if (Edge && 64u * h + 64 > cbLine) {
+                        if (64u * h < cbLine)
+                            _mm512_mask_storeu_epi8(lpLine, DEFirstBytes(cbLine - 64 * h), y[h][l]);
+                    } else if (Stream)
+                        _mm512_stream_si512(reinterpret_cast<__m512i*>(lpLine), y[h][l]);
+                    else
+                        _mm512_storeu_si512(lpLine, y[h][l]);
+                }
+            }
+        }
+}
+
+// One square of the block, of as many tiles as its band's rows need.
+template <bool Stream, bool Edge>
+void DETurnSquare1(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep,
+                   const BYTE* lpAhead, DWORD dwAhead, DWORD dwColumns, DWORD dwRows)
+{
+    if (dwRows > 512)
+        DETurnSquare1Lines<Stream, 16, Edge>(lpIn, nInStride, lpOut, nOutStep, lpAhead, dwAhead, dwColumns, dwRows);
+    else
+        DETurnSquare1Lines<Stream, 8, Edge>(lpIn, nInStride, lpOut, nOutStep, lpAhead, dwAhead, dwColumns, dwRows);
+}
+
+// A block with long destination rows, left to right in bands of 1,024
+// source rows (the last what is left), each square asking for the next
+// one's rows, also at the edges (4001 x 3999: 231 against 253 us in five
+// interleaved runs, 3.13 against 3.44 x memcpy under Wine in three). The
+// squares at the right and bottom edges read and write only the block's
+// pixels.
+template <bool Stream>
+void DETurnLines1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+{
+    const std::ptrdiff_t nOutStep = -std::ptrdiff_t(wDstStride);
+    for (DWORD by = 0; by < wHeight; by += 1024) {
+        const DWORD dwRows = wHeight - by < 1024u ? wHeight - by : 1024u;
+        for (DWORD bx = 0; bx < wWidth; bx += 512) {
+            const DWORD dwColumns = wWidth - bx < 512u ? wWidth - bx : 512u;
+            const BYTE* lpIn = lpSrc + std::ptrdiff_t(by) * wSrcStride + bx / 8;
+            // The next square's first line of each row, as many rows as this
+            // square's tiles ask for and the block has (none past the last).
+            const bool bRight = bx + 512 < wWidth;
+            const BYTE* lpAhead = bRight ? lpIn + 64 : lpSrc + std::ptrdiff_t(by + dwRows) * wSrcStride;
+            const DWORD dwLeft = bRight ? dwRows : wHeight - by - dwRows;
+            const DWORD dwAsked = dwRows > 512 ? 1024u : 512u;
+            const DWORD dwAhead = dwLeft < dwAsked ? dwLeft : dwAsked;
+            BYTE* lpOut = lpDst + std::ptrdiff_t(wWidth - 1 - bx) * wDstStride + by / 8;
+            if (dwColumns == 512 && (dwRows == 1024 || dwRows == 512))
+                DETurnSquare1<Stream, false>(lpIn, wSrcStride, lpOut, nOutStep, lpAhead, dwAhead, dwColumns, dwRows);
+            else
+                DETurnSquare1<Stream, true>(lpIn, wSrcStride, lpOut, nOutStep, lpAhead, dwAhead, dwColumns, dwRows);
+        }
+    }
+    if (Stream)
+        _mm_sfence();
 }
 
 }  // namespace
@@ -86,17 +225,19 @@ void DERotate1Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
 {
     if (!DEStridesHold(wWidth, wHeight, 1, wSrcStride, wDstStride))
         return;
-    // Long destination rows, staged in bands, where the tile's 64 source rows
-    // lie a multiple of 1 KB apart: they fall into at most four sets of the
-    // first-level cache, 16 lines to a set of 12 ways, and the AVX2 kernel,
-    // whose tile reads half a line of each row, was faster (8192 x 8192).
-    if (wDstStride > 4 * kWalk.dwSquare / 8 && wSrcStride % 1024 == 0) {
-        DERotate1Avx2(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+    // Long destination rows: whole lines a square at a time.
+    if (wDstStride > 4 * kWalk.dwSquare / 8) {
+        // Whole lines on line boundaries, past the caches where the block leaves them anyway.
+        if (DWORD(wWidth) * wDstStride >= kStreamBytes &&
+            ((reinterpret_cast<std::uintptr_t>(lpDst) | wDstStride) & 63) == 0)
+            DETurnLines1<true>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+        else
+            DETurnLines1<false>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
         return;
     }
-    // Whole tiles here; the columns right of them are a block of their own,
-    // whose turn fills the destination's first rows: the AVX2 kernel, with
-    // its narrower tiles, turns it.
+    // Chunks: whole tiles here; the columns right of them are a block of
+    // their own, whose turn fills the destination's first rows: the AVX2
+    // kernel, with its narrower tiles, turns it.
     const DWORD dwWide = wWidth / 512u * 512u;
     DETurnSquares<DETurnTiles<DETurnTile1Gfni, 1, 512, 64>, DETurnPlain1, 1, kWalk>(
         lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, DESpan{0, dwWide, 0, wHeight / 64u * 64u});

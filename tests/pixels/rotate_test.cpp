@@ -125,13 +125,15 @@ TEST(RotateKernels, EveryPathMatchesTheReference)
     // rows a multiple of 64 bytes long, whose first band then ends on a line
     // (a destination starts 16 bytes past one, as a large block of the C
     // heap does, or 48 at 24 bits, which takes a first band of other rows),
-    // at 4 and 1 bit with such rows only.
+    // at 4 bits with such rows only, at 1 bit also on a line (the only
+    // destination written past the caches there).
     const Size streamed8[] = {{2049, 2051}, {2048, 2112}};
     const Size streamed24[] = {{1201, 1203}, {1100, 1280, 48}};
     const Size streamed4 = {4100, 2048};
-    const Size streamed1 = {8200, 4096};
-    // At 1 bit staged with rows left below the last tile and columns past it.
-    const Size staged1 = {1100, 2100};
+    const Size streamed1[] = {{8200, 4096}, {8200, 4096, 0}};
+    // At 1 bit in whole lines with columns past the last square and rows
+    // below the last band: under a tile, and over half a band.
+    const Size lines1[] = {{1100, 2100}, {1100, 2700}};
     for (const auto& [name, kernels] : Paths())
         for (int depth : kDepths) {
             std::vector<Size> cases(std::begin(sizes), std::end(sizes));
@@ -142,7 +144,7 @@ TEST(RotateKernels, EveryPathMatchesTheReference)
             if (depth == 4)
                 cases.push_back(streamed4);
             if (depth == 1)
-                cases.insert(cases.end(), {streamed1, staged1});
+                cases.insert(cases.end(), {streamed1[0], streamed1[1], lines1[0], lines1[1]});
             for (const Size& size : cases) {
                 SCOPED_TRACE(testing::Message() << name << ": " << size.width << " x " << size.height << " at "
                                                 << depth << " bits");
