@@ -1,6 +1,6 @@
 // The fuzzer's bytes read front to back as the values of a scenario. Past
 // the end every value reads 0, so any input is a whole scenario, and the
-// seeds can be written by hand (docs/fuzzing.md gives the layout).
+// starting scenarios can be written by hand (docs/fuzzing.md gives the layout).
 #pragma once
 
 #include <cstddef>

@@ -31,7 +31,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 failed=()
 summary=()
 for t in "${targets[@]}"; do
-  seeds="$top/fuzz/corpus/$t"
+  starting="$top/fuzz/corpus/$t"
   corpus="$build/corpus/$t"
   findings="$build/findings/$t"
   log="$build/fuzz-$t.log"
@@ -42,8 +42,8 @@ for t in "${targets[@]}"; do
   options=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 -max_len="$max_len"
            -dict="$top/fuzz/$t.dict" -artifact_prefix="$findings/" -print_final_stats=1)
   [[ $jobs -gt 1 ]] && options+=(-fork="$jobs")
-  echo "fuzz_$t: $seconds s on $seeds ($jobs process(es)), log $log"
-  if ! nice -n 10 "$build/fuzz/fuzz_$t" "${options[@]}" "$corpus" "$seeds" >"$log" 2>&1; then
+  echo "fuzz_$t: $seconds s on $starting ($jobs process(es)), log $log"
+  if ! nice -n 10 "$build/fuzz/fuzz_$t" "${options[@]}" "$corpus" "$starting" >"$log" 2>&1; then
     failed+=("$t")
     tail -n 60 "$log"
   fi
@@ -51,7 +51,7 @@ for t in "${targets[@]}"; do
   # mode, "#RUNS: ..."); the coverage from one plain pass over the corpus,
   # so that runs with and without fork mode compare.
   runs=$(grep -oE '^#[0-9]+' "$log" | tail -n 1 | tr -d '#' || true)
-  coverage=$("$build/fuzz/fuzz_$t" -runs=0 -max_len="$max_len" "$corpus" "$seeds" 2>&1 |
+  coverage=$("$build/fuzz/fuzz_$t" -runs=0 -max_len="$max_len" "$corpus" "$starting" 2>&1 |
              grep -oE 'INITED cov: [0-9]+ ft: [0-9]+ corp: [0-9]+' | sed 's/INITED //' || true)
   summary+=("fuzz_$t: ${runs:-0} executions; corpus ${coverage:-not measured}")
 done

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the engine fuzzer's seed scenarios into fuzz/corpus/engine.
+"""Writes the engine fuzzer's starting scenarios into fuzz/corpus/engine.
 
-Each seed is a scenario in the byte layout that fuzz/engine_section.cpp and
+Each is a scenario in the byte layout that fuzz/engine_section.cpp and
 fuzz/engine_steps.cpp read (docs/fuzzing.md describes it): one per kind of
 view life a host leads (plain, progressive, turned, rendered, on the palette
 device), and one per wrong host value and refused call. Run it again only to
-change the seeds; the files are in the repository.
+change the starting scenarios; the files are in the repository.
 """
 import os
 import struct
@@ -198,7 +198,7 @@ def bend(value):
     return step("bend") + value
 
 
-# ---- the seeds -------------------------------------------------------------------------------
+# ---- the starting scenarios -------------------------------------------------------------------------------
 
 def look_around():
     return [paint(), scroll(1, 1), scroll(0, 3), key("end"), paint(), key("home"), key("next"), key("right"),

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Writes the readers' seed files into fuzz/corpus/readers: small images of odd
+# Writes the readers' starting files into fuzz/corpus/readers: small images of odd
 # sizes made by ImageMagick and by Pillow, one for each layout the readers
 # take or refuse with a message (depths, colour tables, compression, header
 # kinds, interlacing, transparency, subsampling, progressive scans). Run it
-# again only to change the seeds; the files are in the repository.
+# again only to change the starting files; the files are in the repository.
 set -euo pipefail
 out=$(cd "$(dirname "$0")/.." && pwd)/corpus/readers
 mkdir -p "$out"

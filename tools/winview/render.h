@@ -9,7 +9,7 @@
 
 namespace winview {
 
-// The rectangle of the spec (or the extent the engine reports) at its
+// The requested rectangle (or the extent the engine reports) at its
 // scale, through the displayed record or, with renderOnly, a fresh record
 // with the same host part opened for rendering alone. White where the image
 // is not.
