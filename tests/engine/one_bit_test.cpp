@@ -90,15 +90,7 @@ TEST_F(OneBitTest, RenderShowsTheImagesColours) {
         const host::Image image = TwoColourImage(kPairs[1]);
         host::ViewHost& v = MakeView(image, {8, 8});
         HDC out = sim::CreateOutputDC(image.width, image.height);
-        RECT rect{};
-        DERenderRequest request{};
-        request.lprcRender = &rect;
-        request.bRenderOnly = TRUE;
-        v.View().hDC = out;
-        v.Engine(DEM_GETRENDEREXTENT, 0, reinterpret_cast<LPARAM>(&request));
-        v.Engine(DEM_SETRENDERRECT, 0, reinterpret_cast<LPARAM>(&request));
-        v.Engine(DEM_RENDERBAND, 0, reinterpret_cast<LPARAM>(&request));
-        v.View().hDC = nullptr;
+        ts::RenderBand(v, out, RECT{0, 0, image.width, image.height}, true);
         EXPECT_TRUE(SameImage(ExpectedWindow(image, image.width, image.height, 0, 0, 0), sim::Snapshot(out)));
         EXPECT_TRUE(NothingLive(sim::Caller::Engine));
         sim::DeleteOutputDC(out);

@@ -10,11 +10,13 @@
 #include "host/read_section.h"
 #include "test_images.h"
 #include "tests/support/fixture.h"
+#include "tests/support/reference_show.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using testing_support::ExpectedWindow;
+using testing_support::RenderBand;
 using testing_support::SameImage;
 using testing_support::Turned;
 
@@ -84,17 +86,9 @@ TEST_F(TopFirstTest, ARenderReadsTheRestOfTheFileThroughTheReadAhead) {
             v.Engine(DEM_DOCOMMAND, 0, DECMD_ROTATE1);
         }
         HDC out = sim::CreateOutputDC(13, 7);
-        RECT rect{};
-        DERenderRequest request{};
-        request.lprcRender = &rect;
-        request.bRenderOnly = renderOnly;
-        v.View().hDC = out;
-        v.Engine(DEM_GETRENDEREXTENT, 0, reinterpret_cast<LPARAM>(&request));
-        EXPECT_EQ(rect.right, 13);
-        EXPECT_EQ(rect.bottom, 7);
-        v.Engine(DEM_SETRENDERRECT, 0, reinterpret_cast<LPARAM>(&request));
-        v.Engine(DEM_RENDERBAND, 0, reinterpret_cast<LPARAM>(&request));
-        v.View().hDC = nullptr;
+        const RECT extent = RenderBand(v, out, RECT{0, 0, 13, 7}, renderOnly);
+        EXPECT_EQ(extent.right, 13);
+        EXPECT_EQ(extent.bottom, 7);
         EXPECT_TRUE(SameImage(ExpectedWindow(image, 13, 7, 0, 0, 0xFFFFFF), sim::Snapshot(out)));
         EXPECT_TRUE(host::Finished(v.Section()));
         sim::DeleteOutputDC(out);
