@@ -2,7 +2,8 @@
 // rows of 128 pixels, joined into even and odd pixels as the word tile of
 // rotate_4.cpp does, then turned by the 16 x 16 byte transpose of
 // rotate_impl.h (in the 32-bit build, two 8 x 16 ones), written 16 bytes to
-// a destination row.
+// a destination row. In the 64-bit build a chunk whose height is a multiple
+// of 64 takes tiles of 64 rows instead, which write whole destination rows.
 #include "pixels/rotate.h"
 #include "pixels/rotate_impl.h"
 #include "pixels/rotate_tiles.h"
@@ -76,7 +77,88 @@ void DETurnTile4Avx512(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, 
     }
     DEStoreTurned16(r, lpOut + nOutStep, 2 * nOutStep);
 }
+
+// Chunks 64 rows tall (a destination row of 32 bytes): tiles of all 64
+// source rows of 128 pixels, each source row read once, whose destination
+// rows leave whole: each 64-byte store carries the rows of an odd and an
+// even pixel, adjacent in the destination (Packed: rows 32 bytes apart),
+// else two 32-byte stores. Each 32-row half's even and odd joins are
+// transposed in the lanes as above and kept on the stack (4 KB); a 4 x 4
+// transpose of the lanes then gathers each row's four 16-byte pieces.
+template <bool Packed>
+void DETurnTile4Rows64(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
+{
+    const __m512i kHigh = _mm512_set1_epi8(static_cast<char>(0xF0));
+    // [half][0]: the even pixels' pieces, [half][1]: the odd ones'.
+    alignas(64) __m512i turned[2][2][16];
+    for (int half = 0; half < 2; half++) {
+        const BYTE* lpRows = lpIn + 32 * half * nInStride;
+        __m512i r[16];
+        for (int m = 0; m < 16; m++) {
+            const __m512i a = _mm512_loadu_si512(lpRows + 2 * m * nInStride);
+            const __m512i b = _mm512_loadu_si512(lpRows + (2 * m + 1) * nInStride);
+            r[m] = _mm512_ternarylogic_epi32(a, _mm512_srli_epi16(b, 4), kHigh, 0xE4);
+            turned[half][1][m] = _mm512_ternarylogic_epi32(_mm512_slli_epi16(a, 4), b, kHigh, 0xE4);
+        }
+        DETransposeLanes16(r);
+        for (int i = 0; i < 16; i++)
+            turned[half][0][i] = r[i];
+        for (int m = 0; m < 16; m++)
+            r[m] = turned[half][1][m];
+        DETransposeLanes16(r);
+        for (int i = 0; i < 16; i++)
+            turned[half][1][i] = r[i];
+    }
+    // Lane l of turned[h][e][i]: the 16 bytes of half h of the destination
+    // row of pixel 2c + 1 - e, c = 16l + i. The odd pixel's row comes first.
+    for (int i = 0; i < 16; i++) {
+        const __m512i t0 = _mm512_shuffle_i64x2(turned[0][1][i], turned[1][1][i], 0x44);
+        const __m512i t1 = _mm512_shuffle_i64x2(turned[0][1][i], turned[1][1][i], 0xEE);
+        const __m512i t2 = _mm512_shuffle_i64x2(turned[0][0][i], turned[1][0][i], 0x44);
+        const __m512i t3 = _mm512_shuffle_i64x2(turned[0][0][i], turned[1][0][i], 0xEE);
+        const __m512i v[4] = {_mm512_shuffle_i64x2(t0, t2, 0x88), _mm512_shuffle_i64x2(t0, t2, 0xDD),
+                              _mm512_shuffle_i64x2(t1, t3, 0x88), _mm512_shuffle_i64x2(t1, t3, 0xDD)};
+        for (int l = 0; l < 4; l++) {
+            BYTE* lpOdd = lpOut + (2 * (16 * l + i) + 1) * nOutStep;
+            if (Packed) {
+                _mm512_storeu_si512(lpOdd, v[l]);
+            } else {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(lpOdd), _mm512_castsi512_si256(v[l]));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(lpOdd - nOutStep), _mm512_extracti64x4_epi64(v[l], 1));
+            }
+        }
+    }
+}
 #endif
+
+// A chunk whose height is a whole number of Rows-row tiles, in strips of
+// one tile's 128 columns over all rows. With tiles this fast, asking for a
+// strip's source one strip ahead (DETurnStrips) came too late: two strips
+// ahead took a 4096 x 64 chunk from 11.2 to 11.8 us to 9.4 to 10.4 (cold,
+// interleaved). The destination is still asked for a strip ahead. The
+// columns past the last whole strip go through the SSE2 tile, stacked to
+// the tile's rows, and the plain walk.
+template <DETileTurn Tile, DWORD Rows>
+void DETurnChunk4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+{
+    if (!DEStridesHold(wWidth, wHeight, 4, wSrcStride, wDstStride))
+        return;
+    constexpr DWORD kAhead = 2 * 128;  // columns from a strip to the one asked for
+    const DWORD dwWide = wWidth / 128 * 128;
+    const std::ptrdiff_t nStep = -static_cast<std::ptrdiff_t>(wDstStride);
+    for (DWORD bx = 0; bx < dwWide; bx += 128) {
+        if (bx + kAhead < dwWide)
+            DEPrefetchRows<false>(lpSrc + (bx + kAhead) / 2, wHeight, wSrcStride, 64);
+        if (bx + 128 < dwWide)
+            DEPrefetchRows<true>(lpDst + (wWidth - bx - 256) * wDstStride, 128, wDstStride, wHeight / 2);
+        for (DWORD by = 0; by < wHeight; by += Rows)
+            Tile(lpSrc + by * wSrcStride + bx / 2, wSrcStride, lpDst + (wWidth - 1 - bx) * wDstStride + by / 2, nStep);
+    }
+    const DWORD dwNarrow = dwWide + (wWidth - dwWide) / 32 * 32;
+    DETurnSquares<DETurnTiles<DETurnStacked<DETurnTile4Vectors, 4, 16>, 4, 32, 32>, DETurnPlain4, 4, kWalk>(
+        lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, DESpan{dwWide, dwNarrow, 0, wHeight});
+    DETurnPlain4(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwNarrow, wWidth, 0, wHeight});
+}
 
 }  // namespace
 
@@ -88,6 +170,20 @@ void DERotate4Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
         DERotate4Avx2(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
         return;
     }
+#if !defined(__i386__)
+    if (wHeight % 64 == 0) {
+        if (wDstStride == 32)
+            DETurnChunk4<DETurnTile4Rows64<true>, 64>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+        else
+            DETurnChunk4<DETurnTile4Rows64<false>, 64>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+        return;
+    }
+#else
+    if (wHeight % 32 == 0) {
+        DETurnChunk4<DETurnTile4Avx512, 32>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+        return;
+    }
+#endif
     // The columns left of the last whole tile: the SSE2 tile, twice down.
     DETurnTiled<DETurnTile4Avx512, DETurnPlain4, 4, 128, 32, kWalk, DETurnStacked<DETurnTile4Vectors, 4, 16>, 32>(
         lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
