@@ -2,8 +2,9 @@
 // rows of 128 pixels, joined into even and odd pixels as the word tile of
 // rotate_4.cpp does, then turned by the 16 x 16 byte transpose of
 // rotate_impl.h (in the 32-bit build, two 8 x 16 ones), written 16 bytes to
-// a destination row. In the 64-bit build a chunk whose height is a multiple
-// of 64 takes tiles of 64 rows instead, which write whole destination rows.
+// a destination row. In the 64-bit build a block whose height is a multiple
+// of 64 takes tiles of 64 rows instead, which write whole 32-byte pieces of
+// the destination rows: chunks in place, large blocks staged.
 #include "pixels/rotate.h"
 #include "pixels/rotate_impl.h"
 #include "pixels/rotate_tiles.h"
@@ -164,8 +165,21 @@ void DETurnChunk4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WOR
 
 void DERotate4Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    // Long destination rows, staged in bands: the AVX2 kernel, which was a
-    // quarter faster there (4001 x 3999).
+    // Other long destination rows, staged in bands: the AVX2 kernel, which
+    // was a quarter faster there than the 32-row tile (4001 x 3999).
+#if !defined(__i386__)
+    // Long destination rows in a whole number of 64-row tiles (4096 x 4096):
+    // the staged bands of the AVX2 kernel with the 64-row tile, a tile a step.
+    // In interleaved runs 821 to 914 us against the AVX2 kernel's 915 to
+    // 1,025 cold, 631 to 650 against 714 to 755 in cache.
+    if (wDstStride > 4 * kWalk.dwSquare / 2 && wHeight % 64 == 0) {
+        constexpr DEWalk kLarge = {128, 128, 512, 64};
+        constexpr DETileTurn Narrow = DETurnStacked<DETurnStacked<DETurnTile4Vectors, 4, 16>, 4, 32>;
+        DETurnTiled<DETurnTile4Rows64<false>, DETurnPlain4, 4, 128, 64, kLarge, Narrow, 32>(
+            lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+        return;
+    }
+#endif
     if (wDstStride > 4 * kWalk.dwSquare / 2) {
         DERotate4Avx2(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
         return;
