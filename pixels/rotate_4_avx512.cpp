@@ -132,6 +132,28 @@ void DETurnTile4Rows64(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, 
 }
 #endif
 
+// The plain walk of the rows below the 64-row tiles (up to 63, joined to
+// the last band) and of the columns right of them, but for the whole SSE2
+// tiles of 16 rows x 32 pixels among them: a large block's last rows
+// would otherwise take the plain walk for a whole band's width of pixels.
+void DETurnRest4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, WORD wDstStride, DESpan span)
+{
+    const DWORD dwColumns = span.x0 % 2 ? 0 : (span.x1 - span.x0) / 32 * 32;
+    const DWORD dwRows = (span.y1 - span.y0) / 16 * 16;
+    const std::ptrdiff_t nStep = -static_cast<std::ptrdiff_t>(wDstStride);
+    for (DWORD y = span.y0; y < span.y0 + dwRows && dwColumns; y += 16)
+        for (DWORD x = span.x0; x < span.x0 + dwColumns; x += 32)
+            DETurnTile4Vectors(lpSrc + y * wSrcStride + x / 2, wSrcStride, lpDst + (wWidth - 1 - x) * wDstStride + y / 2,
+                               nStep);
+    if (!dwColumns)
+        DETurnPlain4(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, span);
+    else {
+        DETurnPlain4(lpSrc, lpDst, wWidth, wSrcStride, wDstStride,
+                     DESpan{span.x0 + dwColumns, span.x1, span.y0, span.y0 + dwRows});
+        DETurnPlain4(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{span.x0, span.x1, span.y0 + dwRows, span.y1});
+    }
+}
+
 // A chunk whose height is a whole number of Rows-row tiles, in strips of
 // one tile's 128 columns over all rows. With tiles this fast, asking for a
 // strip's source one strip ahead (DETurnStrips) came too late: two strips
@@ -165,42 +187,36 @@ void DETurnChunk4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WOR
 
 void DERotate4Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    // Other long destination rows, staged in bands: the AVX2 kernel, which
-    // was a quarter faster there than the 32-row tile (4001 x 3999).
+    const bool bLong = wDstStride > 4 * kWalk.dwSquare / 2;
 #if !defined(__i386__)
-    // Long destination rows in a whole number of 64-row tiles (4096 x 4096):
-    // the staged bands of the AVX2 kernel with the 64-row tile, a tile a step.
-    // In interleaved runs 821 to 914 us against the AVX2 kernel's 915 to
-    // 1,025 cold, 631 to 650 against 714 to 755 in cache.
-    if (wDstStride > 4 * kWalk.dwSquare / 2 && wHeight % 64 == 0) {
-        constexpr DEWalk kLarge = {128, 128, 512, 64};
-        constexpr DETileTurn Narrow = DETurnStacked<DETurnStacked<DETurnTile4Vectors, 4, 16>, 4, 32>;
-        DETurnTiled<DETurnTile4Rows64<false>, DETurnPlain4, 4, 128, 64, kLarge, Narrow, 32>(
+    // Long destination rows: the staged bands of the AVX2 kernel with the
+    // 64-row tile, a tile a step, and the rows below it in SSE2 tiles where
+    // they make whole ones. In interleaved runs (4096 x 4096, 4001 x 3999)
+    // 821 to 914 us against the AVX2 kernel's 915 to 1,025 and 1,099 to
+    // 1,115 against 1,245 to 1,312 cold, 631 to 650 against 714 to 755 and
+    // 591 to 625 against 712 to 793 in cache.
+    constexpr DETileTurn Narrow = DETurnStacked<DETurnStacked<DETurnTile4Vectors, 4, 16>, 4, 32>;
+    constexpr DEWalk kLarge = {128, 128, 512, 64};
+    if (bLong)
+        DETurnTiled<DETurnTile4Rows64<false>, DETurnRest4, 4, 128, 64, kLarge, Narrow, 32>(
             lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
-        return;
-    }
-#endif
-    if (wDstStride > 4 * kWalk.dwSquare / 2) {
-        DERotate4Avx2(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
-        return;
-    }
-#if !defined(__i386__)
-    if (wHeight % 64 == 0) {
-        if (wDstStride == 32)
-            DETurnChunk4<DETurnTile4Rows64<true>, 64>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
-        else
-            DETurnChunk4<DETurnTile4Rows64<false>, 64>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
-        return;
-    }
+    else if (wHeight % 64 == 0 && wDstStride == 32)
+        DETurnChunk4<DETurnTile4Rows64<true>, 64>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+    else if (wHeight % 64 == 0)
+        DETurnChunk4<DETurnTile4Rows64<false>, 64>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 #else
-    if (wHeight % 32 == 0) {
+    // Long destination rows, staged in bands: the AVX2 kernel, which was a
+    // quarter faster there than the 32-row tile (4001 x 3999).
+    if (bLong)
+        DERotate4Avx2(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+    else if (wHeight % 32 == 0)
         DETurnChunk4<DETurnTile4Avx512, 32>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
-        return;
-    }
 #endif
-    // The columns left of the last whole tile: the SSE2 tile, twice down.
-    DETurnTiled<DETurnTile4Avx512, DETurnPlain4, 4, 128, 32, kWalk, DETurnStacked<DETurnTile4Vectors, 4, 16>, 32>(
-        lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+    // Other chunks; the columns left of the last whole tile: the SSE2 tile,
+    // twice down.
+    else
+        DETurnTiled<DETurnTile4Avx512, DETurnPlain4, 4, 128, 32, kWalk, DETurnStacked<DETurnTile4Vectors, 4, 16>, 32>(
+            lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 }
 
 #endif

@@ -122,7 +122,7 @@ TEST(RotateKernels, EveryPathMatchesTheReference)
     const Size sizes[] = {{1, 1},    {16, 8},    {17, 9},     {33, 31},    {63, 130},  {130, 63},
                           {300, 301}, {600, 1100}, {2055, 64}, {4097, 7},  {1031, 517}, {258, 260},
                           {421, 128},   // a band of two 64-row tiles, its destination rows 64 bytes apart
-                          {300, 640}};  // long destination rows in 64-row tiles, staged
+                          {300, 1000}}; // staged in 64-row tiles, 40 rows below them
     // Over 4 MB turned, written past the caches: at 8 and 24 bits once with
     // rows a multiple of 64 bytes long, whose first band then ends on a line
     // (a destination starts 16 bytes past one, as a large block of the C
