@@ -197,10 +197,24 @@ void DERotate4Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
     // 591 to 625 against 712 to 793 in cache.
     constexpr DETileTurn Narrow = DETurnStacked<DETurnStacked<DETurnTile4Vectors, 4, 16>, 4, 32>;
     constexpr DEWalk kLarge = {128, 128, 512, 64};
-    if (bLong)
+    if (bLong) {
+        // Streamed destinations on 64-byte rows: the staged walk's first band
+        // ends on a line when it can (rotate_impl.h), which a step of 64 rows
+        // (32 bytes) cannot do from 16 or 48 bytes past one. Those first
+        // rows (32 or 96) go through the AVX2 kernel, and the rest starts on
+        // a line.
+        const std::uintptr_t cbPhase = (64 - reinterpret_cast<std::uintptr_t>(lpDst) % 64) % 64;
+        const DWORD dwFirst = cbPhase % 32 == 16 ? DWORD(cbPhase) * 2 : 0;
+        if (dwFirst && dwFirst < wHeight && DWORD(wWidth) * wDstStride >= kStreamBytes && wDstStride % 64 == 0 &&
+            reinterpret_cast<std::uintptr_t>(lpDst) % 16 == 0) {
+            DERotate4Avx2(lpSrc, lpDst, wWidth, static_cast<WORD>(dwFirst), wSrcStride, wDstStride);
+            lpSrc += dwFirst * wSrcStride;
+            lpDst += dwFirst / 2;
+            wHeight = static_cast<WORD>(wHeight - dwFirst);
+        }
         DETurnTiled<DETurnTile4Rows64<false>, DETurnRest4, 4, 128, 64, kLarge, Narrow, 32>(
             lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
-    else if (wHeight % 64 == 0 && wDstStride == 32)
+    } else if (wHeight % 64 == 0 && wDstStride == 32)
         DETurnChunk4<DETurnTile4Rows64<true>, 64>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
     else if (wHeight % 64 == 0)
         DETurnChunk4<DETurnTile4Rows64<false>, 64>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
