@@ -187,6 +187,9 @@ void DETurnChunk4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WOR
 
 void DERotate4Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
+    // Checked for the whole block before any part of it is turned alone.
+    if (!DEStridesHold(wWidth, wHeight, 4, wSrcStride, wDstStride))
+        return;
     const bool bLong = wDstStride > 4 * kWalk.dwSquare / 2;
 #if !defined(__i386__)
     // Long destination rows: the staged bands of the AVX2 kernel with the

@@ -257,4 +257,19 @@ TEST(RotateKernels, AStrideTooShortForItsRowWritesNothing)
         }
 }
 
+// A large block that the AVX-512 kernel turns in two parts (its first rows
+// apart, so that the rest of a streamed destination starts on a line): a
+// destination stride too short for the whole height writes nothing either.
+TEST(RotateKernels, AStrideTooShortForALargeBlockWritesNothing)
+{
+    const WORD width = 4400, height = 2048, srcStride = 2200, dstStride = 960;  // the rows need 1,024 bytes
+    std::vector<BYTE> source(std::size_t{height} * srcStride, 0x5A);
+    std::vector<BYTE> place(std::size_t{width} * dstStride + 64, 0xC3);
+    BYTE* destination = place.data() + (80 - reinterpret_cast<std::uintptr_t>(place.data()) % 64) % 64;
+    for (const auto& [name, kernels] : Paths()) {
+        DERotateKernelOf(kernels, 4)(source.data(), destination, width, height, srcStride, dstStride);
+        EXPECT_EQ(std::count(place.begin(), place.end(), BYTE{0xC3}), std::ptrdiff_t(place.size())) << name;
+    }
+}
+
 }  // namespace
