@@ -191,20 +191,31 @@ void DETurnSquare1(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std:
 // one's rows, also at the edges (4001 x 3999: 231 against 253 us in five
 // interleaved runs, 3.13 against 3.44 x memcpy under Wine in three). The
 // squares at the right and bottom edges read and write only the block's
-// pixels.
+// pixels. Where the rows are a multiple of 64 bytes apart but start past a
+// line (the C heap's large blocks start 16 bytes past one), the first
+// column of squares and the first band are just wide enough to end on a
+// line, so that every later square reads and writes whole lines and no
+// line is shared by two squares: 8192 x 8192 in cache took 440 to 540
+// against 680 to 730 us.
 template <bool Stream>
 void DETurnLines1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
     const std::ptrdiff_t nOutStep = -std::ptrdiff_t(wDstStride);
-    for (DWORD by = 0; by < wHeight; by += 1024) {
-        const DWORD dwRows = wHeight - by < 1024u ? wHeight - by : 1024u;
-        for (DWORD bx = 0; bx < wWidth; bx += 512) {
-            const DWORD dwColumns = wWidth - bx < 512u ? wWidth - bx : 512u;
+    const DWORD dwSrcOff = DWORD(reinterpret_cast<std::uintptr_t>(lpSrc) & 63);
+    const DWORD dwDstOff = DWORD(reinterpret_cast<std::uintptr_t>(lpDst) & 63);
+    const DWORD dwFirstColumns = wSrcStride % 64 == 0 && dwSrcOff ? 8 * (64 - dwSrcOff) : 512u;
+    const DWORD dwFirstRows = wDstStride % 64 == 0 && dwDstOff ? 8 * (64 - dwDstOff) : 1024u;
+    for (DWORD by = 0; by < wHeight;) {
+        const DWORD dwBand = by ? 1024u : dwFirstRows;
+        const DWORD dwRows = wHeight - by < dwBand ? wHeight - by : dwBand;
+        for (DWORD bx = 0; bx < wWidth;) {
+            const DWORD dwWide = bx ? 512u : dwFirstColumns;
+            const DWORD dwColumns = wWidth - bx < dwWide ? wWidth - bx : dwWide;
             const BYTE* lpIn = lpSrc + std::ptrdiff_t(by) * wSrcStride + bx / 8;
             // The next square's first line of each row, as many rows as this
             // square's tiles ask for and the block has (none past the last).
-            const bool bRight = bx + 512 < wWidth;
-            const BYTE* lpAhead = bRight ? lpIn + 64 : lpSrc + std::ptrdiff_t(by + dwRows) * wSrcStride;
+            const bool bRight = bx + dwColumns < wWidth;
+            const BYTE* lpAhead = bRight ? lpIn + dwColumns / 8 : lpSrc + std::ptrdiff_t(by + dwRows) * wSrcStride;
             const DWORD dwLeft = bRight ? dwRows : wHeight - by - dwRows;
             const DWORD dwAsked = dwRows > 512 ? 1024u : 512u;
             const DWORD dwAhead = dwLeft < dwAsked ? dwLeft : dwAsked;
@@ -213,7 +224,9 @@ void DETurnLines1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WOR
                 DETurnSquare1<Stream, false>(lpIn, wSrcStride, lpOut, nOutStep, lpAhead, dwAhead, dwColumns, dwRows);
             else
                 DETurnSquare1<Stream, true>(lpIn, wSrcStride, lpOut, nOutStep, lpAhead, dwAhead, dwColumns, dwRows);
+            bx += dwColumns;
         }
+        by += dwRows;
     }
     if (Stream)
         _mm_sfence();
