@@ -134,8 +134,12 @@ void DETurnSquare1Lines(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut,
         };
         if (!Edge)
             DETurnRows1Gfni(lpIn + nTile, nInStride, put);
+        else if (dwRows > 64u * t)
+            DETurnRows1Gfni<true>(lpIn + nTile, nInStride, put, dwRows - 64 * t, kRow);
         else
-            DETurnRows1Gfni<true>(lpIn + nTile, nInStride, put, dwRows > 64u * t ? dwRows - 64 * t : 0, kRow);
+            // No rows: its bytes of each line lie past the line's end.
+            for (int g = 0; g < 64; g++)
+                b[t][g] = _mm512_setzero_si512();
     }
     const DWORD cbLine = (dwRows + 7) / 8;
     // Piece p = 2l + q of b[t][g] is tile t's share of the row of pixel
@@ -144,6 +148,8 @@ void DETurnSquare1Lines(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut,
         for (int q = 0; q < 2; q++) {
             __m512i y[Tiles / 8][4];
             for (int h = 0; h < Tiles / 8; h++) {
+                if (Edge && 64u * h >= cbLine)
+                    continue;
                 __m512i a[4];
                 for (int t = 0; t < 4; t++)
                     a[t] = q ? _mm512_unpackhi_epi64(b[8 * h + 2 * t][g], b[8 * h + 2 * t + 1][g])
@@ -195,16 +201,20 @@ void DETurnSquare1(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std:
 // line (the C heap's large blocks start 16 bytes past one), the first
 // column of squares and the first band are just wide enough to end on a
 // line, so that every later square reads and writes whole lines and no
-// line is shared by two squares: 8192 x 8192 in cache took 440 to 540
-// against 680 to 730 us.
+// line is shared by two squares, on blocks of 4 MB and more: 8192 x 8192
+// in cache took 440 to 555 against 680 to 730 us (Linux), 510 to 580
+// against 560 to 660 (Wine).
 template <bool Stream>
 void DETurnLines1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
     const std::ptrdiff_t nOutStep = -std::ptrdiff_t(wDstStride);
     const DWORD dwSrcOff = DWORD(reinterpret_cast<std::uintptr_t>(lpSrc) & 63);
     const DWORD dwDstOff = DWORD(reinterpret_cast<std::uintptr_t>(lpDst) & 63);
-    const DWORD dwFirstColumns = wSrcStride % 64 == 0 && dwSrcOff ? 8 * (64 - dwSrcOff) : 512u;
-    const DWORD dwFirstRows = wDstStride % 64 == 0 && dwDstOff ? 8 * (64 - dwDstOff) : 1024u;
+    // The edge squares this adds pay only on blocks that the caches do not
+    // hold (4096 x 4096 under Wine in cache: 135 to 155 against 120 to 125 us).
+    const bool bLarge = DWORD(wWidth) * wDstStride >= kStreamBytes;
+    const DWORD dwFirstColumns = bLarge && wSrcStride % 64 == 0 && dwSrcOff ? 8 * (64 - dwSrcOff) : 512u;
+    const DWORD dwFirstRows = bLarge && wDstStride % 64 == 0 && dwDstOff ? 8 * (64 - dwDstOff) : 1024u;
     for (DWORD by = 0; by < wHeight;) {
         const DWORD dwBand = by ? 1024u : dwFirstRows;
         const DWORD dwRows = wHeight - by < dwBand ? wHeight - by : dwBand;

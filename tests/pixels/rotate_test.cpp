@@ -133,10 +133,10 @@ TEST(RotateKernels, EveryPathMatchesTheReference)
     const Size streamed4 = {4100, 2048};
     const Size streamed1[] = {{8200, 4096}, {8200, 4096, 0}};
     // At 1 bit in whole lines with columns past the last square and rows
-    // below the last band: under a tile, and over half a band.
-    // Rows a multiple of 64 bytes apart that start past a line (a first
-    // column of squares, or a first band, ending on one).
-    const Size lines1[] = {{1100, 2100}, {1100, 2700}, {2048, 1100, 16, 40}, {1500, 2560, 48, 8}};
+    // below the last band: under a tile, and over half a band; and over
+    // 4 MB with rows a multiple of 64 bytes apart that start past a line
+    // (a first column of squares and a first band, each ending on one).
+    const Size lines1[] = {{1100, 2100}, {1100, 2700}, {4608, 7680, 48, 40}};
     for (const auto& [name, kernels] : Paths())
         for (int depth : kDepths) {
             std::vector<Size> cases(std::begin(sizes), std::end(sizes));
