@@ -20,26 +20,6 @@ namespace {
 // Chunks' strips of a tile's width (large blocks go in DETurnLines1's squares).
 constexpr DEWalk kWalk = {512, 512, 512, 64};
 
-// Destination rows of 8 bytes side by side (a chunk of 33 to 64 rows):
-// o[n], lane l, holds rows 2n and 2n + 1 of a run of eight in each lane,
-// whose rows lie one below the other going down the pixels. Each lane's
-// eight rows are gathered into one vector, the last first, and written as
-// 64 bytes: lpLast is the run's last row in lane 0, lane l's 1 KB lower.
-inline void DEStoreRowRuns(const __m512i o[4], BYTE* lpLast)
-{
-    // Lanes 0 and 1 (and 2, 3) of two vectors side by side, then the rows of
-    // each lane picked from two such, last first.
-    const __m512i kEven = _mm512_setr_epi64(13, 12, 9, 8, 5, 4, 1, 0);
-    const __m512i kOdd = _mm512_setr_epi64(15, 14, 11, 10, 7, 6, 3, 2);
-    for (int h = 0; h < 2; h++) {
-        // The selector must be a constant for clang, not merely after unrolling.
-        const __m512i a = h ? _mm512_shuffle_i64x2(o[0], o[1], 0xEE) : _mm512_shuffle_i64x2(o[0], o[1], 0x44);
-        const __m512i b = h ? _mm512_shuffle_i64x2(o[2], o[3], 0xEE) : _mm512_shuffle_i64x2(o[2], o[3], 0x44);
-        _mm512_storeu_si512(lpLast - 1024 * (2 * h), _mm512_permutex2var_epi64(a, kEven, b));
-        _mm512_storeu_si512(lpLast - 1024 * (2 * h + 1), _mm512_permutex2var_epi64(a, kOdd, b));
-    }
-}
-
 // Rows 8k to 8k + 7 of the tile, byte c of each, hold the 8 x 8 block of
 // band k and byte column c; pixel 8c + i of row 8k + j is bit 7 - i of
 // byte j. Transposed so that the block is one 64-bit lane (byte j from row
@@ -52,14 +32,15 @@ inline void DEStoreRowRuns(const __m512i o[4], BYTE* lpLast)
 //
 // With Edge, only the first dwRows rows and cbRow bytes of each are read
 // (the others taken as 0): a square at the block's edge.
-template <bool Edge = false, class Put>
-inline void DETurnRows1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, Put put, DWORD dwRows = 64,
-                            __mmask64 kRow = ~__mmask64(0))
+//
+// DETurnBlocks1Gfni leaves the turned blocks before the second transpose:
+// w[m][k], lane l, half q, byte i: byte k of the destination row of pixel
+// 8 (16l + 2m + q) + i.
+template <bool Edge = false>
+inline void DETurnBlocks1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, __m512i w[8][8], DWORD dwRows = 64,
+                              __mmask64 kRow = ~__mmask64(0))
 {
     const __m512i kBits = _mm512_set1_epi64(0x0102040810204080ll);
-    // w[m][k], lane l, half q, byte i: byte k of the destination row of
-    // pixel 8 (16l + 2m + q) + i.
-    alignas(64) __m512i w[8][8];
     for (int k = 0; k < 8; k++) {
         __m512i r[8], o[8];
         for (int j = 0; j < 8; j++)
@@ -72,6 +53,14 @@ inline void DETurnRows1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, Put put,
         for (int m = 0; m < 8; m++)
             w[m][k] = _mm512_gf2p8affine_epi64_epi8(kBits, o[m], 0);
     }
+}
+
+template <bool Edge = false, class Put>
+inline void DETurnRows1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, Put put, DWORD dwRows = 64,
+                            __mmask64 kRow = ~__mmask64(0))
+{
+    alignas(64) __m512i w[8][8];
+    DETurnBlocks1Gfni<Edge>(lpIn, nInStride, w, dwRows, kRow);
     for (int m = 0; m < 8; m++) {
         __m512i o[8];
         DETransposeRows(w[m], o);
@@ -79,14 +68,56 @@ inline void DETurnRows1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, Put put,
     }
 }
 
+// A chunk's tile, its destination rows of 8 bytes side by side: the second
+// byte transpose stops at 4-byte units, c[0..7] (DETransposeRows), and two
+// rounds of lane shuffles and two-table permutes put each lane's run of
+// eight rows, the last first, into one vector, stored as 64 bytes (lane l's
+// run 1 KB below lane 0's). Rows 2n + q of a lane are dword n % 2 * 2 + q
+// of c[n / 2] (bytes 0 to 3) and c[n / 2 + 4] (bytes 4 to 7). Two rounds
+// in place of the transpose's last and the runs' two: a 4096 x 64 chunk in
+// cache took 2.6 to 2.7 against 2.8 to 3.0 us (Linux), 2.8 to 2.9 against
+// 3.1 to 3.2 (Wine), in two interleaved runs each.
+void DETurnRuns1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut)
+{
+    alignas(64) __m512i w[8][8];
+    DETurnBlocks1Gfni(lpIn, nInStride, w);
+    // Run qword j is row 7 - j: rows 4 to 7 from lane 2 of x (its second
+    // c), rows 0 to 3 from lane 0 (its first); the high dwords from y.
+    const __m512i kLane0 = _mm512_setr_epi32(11, 27, 10, 26, 9, 25, 8, 24, 3, 19, 2, 18, 1, 17, 0, 16);
+    const __m512i kLane1 = _mm512_setr_epi32(15, 31, 14, 30, 13, 29, 12, 28, 7, 23, 6, 22, 5, 21, 4, 20);
+    for (int m = 0; m < 8; m++) {
+        const __m512i* r = w[m];
+        const __m512i b0 = _mm512_unpacklo_epi8(r[0], r[1]), b1 = _mm512_unpackhi_epi8(r[0], r[1]);
+        const __m512i b2 = _mm512_unpacklo_epi8(r[2], r[3]), b3 = _mm512_unpackhi_epi8(r[2], r[3]);
+        const __m512i b4 = _mm512_unpacklo_epi8(r[4], r[5]), b5 = _mm512_unpackhi_epi8(r[4], r[5]);
+        const __m512i b6 = _mm512_unpacklo_epi8(r[6], r[7]), b7 = _mm512_unpackhi_epi8(r[6], r[7]);
+        const __m512i c[8] = {_mm512_unpacklo_epi16(b0, b2), _mm512_unpackhi_epi16(b0, b2),
+                              _mm512_unpacklo_epi16(b1, b3), _mm512_unpackhi_epi16(b1, b3),
+                              _mm512_unpacklo_epi16(b4, b6), _mm512_unpackhi_epi16(b4, b6),
+                              _mm512_unpacklo_epi16(b5, b7), _mm512_unpackhi_epi16(b5, b7)};
+        for (int h = 0; h < 2; h++) {
+            // Rows 8h to 8h + 7 of each lane: c[2h], c[2h + 1] and their high parts.
+            const __m512i& lo = c[2 * h];
+            const __m512i& hi = c[2 * h + 1];
+            const __m512i x01 = _mm512_shuffle_i32x4(lo, hi, 0x44), x23 = _mm512_shuffle_i32x4(lo, hi, 0xEE);
+            const __m512i y01 = _mm512_shuffle_i32x4(c[2 * h + 4], c[2 * h + 5], 0x44);
+            const __m512i y23 = _mm512_shuffle_i32x4(c[2 * h + 4], c[2 * h + 5], 0xEE);
+            BYTE* lpLast = lpOut - 8 * (16 * m + 8 * h + 7);
+            _mm512_storeu_si512(lpLast, _mm512_permutex2var_epi32(x01, kLane0, y01));
+            _mm512_storeu_si512(lpLast - 1024, _mm512_permutex2var_epi32(x01, kLane1, y01));
+            _mm512_storeu_si512(lpLast - 2048, _mm512_permutex2var_epi32(x23, kLane0, y23));
+            _mm512_storeu_si512(lpLast - 3072, _mm512_permutex2var_epi32(x23, kLane1, y23));
+        }
+    }
+}
+
 void DETurnTile1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
 {
+    if (nOutStep == -8) {
+        DETurnRuns1Gfni(lpIn, nInStride, lpOut);
+        return;
+    }
     DETurnRows1Gfni(lpIn, nInStride, [&](int m, const __m512i o[8]) {
-        if (nOutStep == -8) {
-            DEStoreRowRuns(o, lpOut - 8 * (16 * m + 7));
-            DEStoreRowRuns(o + 4, lpOut - 8 * (16 * m + 15));
-            return;
-        }
         for (int n = 0; n < 8; n++) {
             BYTE* lpRow = lpOut + (16 * m + 2 * n) * nOutStep;
             const std::ptrdiff_t nLane = 128 * nOutStep;
