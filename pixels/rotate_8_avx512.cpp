@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr DEWalk kWalk = {64, 256, 256, 16};  // as rotate_8.cpp, in steps of whole tiles
+constexpr DEWalk kWalk = {64, 256, 256, 16, 0, 4};  // as rotate_8_avx2.cpp, in steps of whole tiles
 
 #if defined(__i386__)
 // The 32-bit build has eight vector registers, too few for a 16-row
@@ -53,12 +53,19 @@ void DETurnTile8Avx512(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, 
 
 void DERotate8Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
+#if !defined(__i386__)
     // Long destination rows, staged in bands: the AVX2 tiles, which were as
-    // fast on 4096 x 4096 and a fifth faster on 4001 x 3999.
+    // fast on 4096 x 4096 and a fifth faster on 4001 x 3999. In the 32-bit
+    // build, whose AVX2 tile spills, this tile's halves turn them too:
+    // 4001 x 3999 took 1,305 to 1,416 us against 1,668 to 1,751, 4096 x
+    // 4096 1,597 to 1,948 against 1,818 to 1,953 (the fastest of ten
+    // interleaved runs, three runs), in cache 1,258 against 1,594 and 1,480
+    // against 1,836.
     if (wDstStride > 4 * kWalk.dwSquare) {
         DERotate8Avx2(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
         return;
     }
+#endif
     // The columns left of the last whole tile: the SSE2 tile, twice down.
     DETurnTiled<DETurnTile8Avx512, DETurnPlain8, 8, 64, 16, kWalk, DETurnStacked<DETurnTile8Vectors, 8, 8>, 16>(
         lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
