@@ -1,7 +1,8 @@
-// The 8-bit quarter turn of chunks in AVX-512 vectors: tiles of 16 source
-// rows of 64 pixels, a 16 x 16 byte transpose in each 16-byte lane, written
-// 16 bytes to a destination row (the AVX2 tiles write 8), which took a
-// 4096 x 64 chunk's turn from about 18 to 13 us.
+// The 8-bit quarter turn of chunks (in the 32-bit build, of large blocks
+// too) in AVX-512 vectors: tiles of 16 source rows of 64 pixels, a 16 x 16
+// byte transpose in each 16-byte lane, written 16 bytes to a destination row
+// (the AVX2 tiles write 8), which took a 4096 x 64 chunk's turn from about
+// 18 to 13 us.
 #include "pixels/rotate.h"
 #include "pixels/rotate_impl.h"
 #include "pixels/rotate_tiles.h"
@@ -57,10 +58,10 @@ void DERotate8Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
     // Long destination rows, staged in bands: the AVX2 tiles, which were as
     // fast on 4096 x 4096 and a fifth faster on 4001 x 3999. In the 32-bit
     // build, whose AVX2 tile spills, this tile's halves turn them too:
-    // 4001 x 3999 took 1,305 to 1,416 us against 1,668 to 1,751, 4096 x
-    // 4096 1,597 to 1,948 against 1,818 to 1,953 (the fastest of ten
-    // interleaved runs, three runs), in cache 1,258 against 1,594 and 1,480
-    // against 1,836.
+    // 4001 x 3999 took 1,305 to 1,416 us against the AVX2 kernel's 1,668 to
+    // 1,751, 4096 x 4096 1,597 to 1,948 against 1,818 to 1,953 (the fastest
+    // of ten interleaved runs, three runs), in cache 1,258 against 1,594 and
+    // 1,480 against 1,836.
     if (wDstStride > 4 * kWalk.dwSquare) {
         DERotate8Avx2(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
         return;
