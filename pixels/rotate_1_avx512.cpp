@@ -20,26 +20,6 @@ namespace {
 // Chunks' strips of a tile's width (large blocks go in DETurnLines1's squares).
 constexpr DEWalk kWalk = {512, 512, 512, 64};
 
-// Destination rows of 8 bytes side by side (a chunk of 33 to 64 rows):
-// o[n], lane l, holds rows 2n and 2n + 1 of a run of eight in each lane,
-// whose rows lie one below the other going down the pixels. Each lane's
-// eight rows are gathered into one vector, the last first, and written as
-// 64 bytes: lpLast is the run's last row in lane 0, lane l's 1 KB lower.
-inline void DEStoreRowRuns(const __m512i o[4], BYTE* lpLast)
-{
-    // Lanes 0 and 1 (and 2, 3) of two vectors side by side, then the rows of
-    // each lane picked from two such, last first.
-    const __m512i kEven = _mm512_setr_epi64(13, 12, 9, 8, 5, 4, 1, 0);
-    const __m512i kOdd = _mm512_setr_epi64(15, 14, 11, 10, 7, 6, 3, 2);
-    for (int h = 0; h < 2; h++) {
-        // The selector must be a constant for clang, not merely after unrolling.
-        const __m512i a = h ? _mm512_shuffle_i64x2(o[0], o[1], 0xEE) : _mm512_shuffle_i64x2(o[0], o[1], 0x44);
-        const __m512i b = h ? _mm512_shuffle_i64x2(o[2], o[3], 0xEE) : _mm512_shuffle_i64x2(o[2], o[3], 0x44);
-        _mm512_storeu_si512(lpLast - 1024 * (2 * h), _mm512_permutex2var_epi64(a, kEven, b));
-        _mm512_storeu_si512(lpLast - 1024 * (2 * h + 1), _mm512_permutex2var_epi64(a, kOdd, b));
-    }
-}
-
 // Rows 8k to 8k + 7 of the tile, byte c of each, hold the 8 x 8 block of
 // band k and byte column c; pixel 8c + i of row 8k + j is bit 7 - i of
 // byte j. Transposed so that the block is one 64-bit lane (byte j from row
@@ -52,14 +32,15 @@ inline void DEStoreRowRuns(const __m512i o[4], BYTE* lpLast)
 //
 // With Edge, only the first dwRows rows and cbRow bytes of each are read
 // (the others taken as 0): a square at the block's edge.
-template <bool Edge = false, class Put>
-inline void DETurnRows1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, Put put, DWORD dwRows = 64,
-                            __mmask64 kRow = ~__mmask64(0))
+//
+// DETurnBlocks1Gfni leaves the turned blocks before the second transpose:
+// w[m][k], lane l, half q, byte i: byte k of the destination row of pixel
+// 8 (16l + 2m + q) + i.
+template <bool Edge = false>
+inline void DETurnBlocks1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, __m512i w[8][8], DWORD dwRows = 64,
+                              __mmask64 kRow = ~__mmask64(0))
 {
     const __m512i kBits = _mm512_set1_epi64(0x0102040810204080ll);
-    // w[m][k], lane l, half q, byte i: byte k of the destination row of
-    // pixel 8 (16l + 2m + q) + i.
-    alignas(64) __m512i w[8][8];
     for (int k = 0; k < 8; k++) {
         __m512i r[8], o[8];
         for (int j = 0; j < 8; j++)
@@ -72,6 +53,14 @@ inline void DETurnRows1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, Put put,
         for (int m = 0; m < 8; m++)
             w[m][k] = _mm512_gf2p8affine_epi64_epi8(kBits, o[m], 0);
     }
+}
+
+template <bool Edge = false, class Put>
+inline void DETurnRows1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, Put put, DWORD dwRows = 64,
+                            __mmask64 kRow = ~__mmask64(0))
+{
+    alignas(64) __m512i w[8][8];
+    DETurnBlocks1Gfni<Edge>(lpIn, nInStride, w, dwRows, kRow);
     for (int m = 0; m < 8; m++) {
         __m512i o[8];
         DETransposeRows(w[m], o);
@@ -79,14 +68,56 @@ inline void DETurnRows1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, Put put,
     }
 }
 
+// A chunk's tile, its destination rows of 8 bytes side by side: the second
+// byte transpose stops at 4-byte units, c[0..7] (DETransposeRows), and two
+// rounds of lane shuffles and two-table permutes put each lane's run of
+// eight rows, the last first, into one vector, stored as 64 bytes (lane l's
+// run 1 KB below lane 0's). Rows 2n + q of a lane are dword n % 2 * 2 + q
+// of c[n / 2] (bytes 0 to 3) and c[n / 2 + 4] (bytes 4 to 7). Two rounds
+// in place of the transpose's last and the runs' two: a 4096 x 64 chunk in
+// cache took 2.6 to 2.7 against 2.8 to 3.0 us (Linux), 2.8 to 2.9 against
+// 3.1 to 3.2 (Wine), in two interleaved runs each.
+void DETurnRuns1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut)
+{
+    alignas(64) __m512i w[8][8];
+    DETurnBlocks1Gfni(lpIn, nInStride, w);
+    // Run qword j is row 7 - j: rows 4 to 7 from lane 2 of x (its second
+    // c), rows 0 to 3 from lane 0 (its first); the high dwords from y.
+    const __m512i kLane0 = _mm512_setr_epi32(11, 27, 10, 26, 9, 25, 8, 24, 3, 19, 2, 18, 1, 17, 0, 16);
+    const __m512i kLane1 = _mm512_setr_epi32(15, 31, 14, 30, 13, 29, 12, 28, 7, 23, 6, 22, 5, 21, 4, 20);
+    for (int m = 0; m < 8; m++) {
+        const __m512i* r = w[m];
+        const __m512i b0 = _mm512_unpacklo_epi8(r[0], r[1]), b1 = _mm512_unpackhi_epi8(r[0], r[1]);
+        const __m512i b2 = _mm512_unpacklo_epi8(r[2], r[3]), b3 = _mm512_unpackhi_epi8(r[2], r[3]);
+        const __m512i b4 = _mm512_unpacklo_epi8(r[4], r[5]), b5 = _mm512_unpackhi_epi8(r[4], r[5]);
+        const __m512i b6 = _mm512_unpacklo_epi8(r[6], r[7]), b7 = _mm512_unpackhi_epi8(r[6], r[7]);
+        const __m512i c[8] = {_mm512_unpacklo_epi16(b0, b2), _mm512_unpackhi_epi16(b0, b2),
+                              _mm512_unpacklo_epi16(b1, b3), _mm512_unpackhi_epi16(b1, b3),
+                              _mm512_unpacklo_epi16(b4, b6), _mm512_unpackhi_epi16(b4, b6),
+                              _mm512_unpacklo_epi16(b5, b7), _mm512_unpackhi_epi16(b5, b7)};
+        for (int h = 0; h < 2; h++) {
+            // Rows 8h to 8h + 7 of each lane: c[2h], c[2h + 1] and their high parts.
+            const __m512i& lo = c[2 * h];
+            const __m512i& hi = c[2 * h + 1];
+            const __m512i x01 = _mm512_shuffle_i32x4(lo, hi, 0x44), x23 = _mm512_shuffle_i32x4(lo, hi, 0xEE);
+            const __m512i y01 = _mm512_shuffle_i32x4(c[2 * h + 4], c[2 * h + 5], 0x44);
+            const __m512i y23 = _mm512_shuffle_i32x4(c[2 * h + 4], c[2 * h + 5], 0xEE);
+            BYTE* lpLast = lpOut - 8 * (16 * m + 8 * h + 7);
+            _mm512_storeu_si512(lpLast, _mm512_permutex2var_epi32(x01, kLane0, y01));
+            _mm512_storeu_si512(lpLast - 1024, _mm512_permutex2var_epi32(x01, kLane1, y01));
+            _mm512_storeu_si512(lpLast - 2048, _mm512_permutex2var_epi32(x23, kLane0, y23));
+            _mm512_storeu_si512(lpLast - 3072, _mm512_permutex2var_epi32(x23, kLane1, y23));
+        }
+    }
+}
+
 void DETurnTile1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
 {
+    if (nOutStep == -8) {
+        DETurnRuns1Gfni(lpIn, nInStride, lpOut);
+        return;
+    }
     DETurnRows1Gfni(lpIn, nInStride, [&](int m, const __m512i o[8]) {
-        if (nOutStep == -8) {
-            DEStoreRowRuns(o, lpOut - 8 * (16 * m + 7));
-            DEStoreRowRuns(o + 4, lpOut - 8 * (16 * m + 15));
-            return;
-        }
         for (int n = 0; n < 8; n++) {
             BYTE* lpRow = lpOut + (16 * m + 2 * n) * nOutStep;
             const std::ptrdiff_t nLane = 128 * nOutStep;
@@ -134,8 +165,12 @@ void DETurnSquare1Lines(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut,
         };
         if (!Edge)
             DETurnRows1Gfni(lpIn + nTile, nInStride, put);
+        else if (dwRows > 64u * t)
+            DETurnRows1Gfni<true>(lpIn + nTile, nInStride, put, dwRows - 64 * t, kRow);
         else
-            DETurnRows1Gfni<true>(lpIn + nTile, nInStride, put, dwRows > 64u * t ? dwRows - 64 * t : 0, kRow);
+            // No rows: its bytes of each line lie past the line's end.
+            for (int g = 0; g < 64; g++)
+                b[t][g] = _mm512_setzero_si512();
     }
     const DWORD cbLine = (dwRows + 7) / 8;
     // Piece p = 2l + q of b[t][g] is tile t's share of the row of pixel
@@ -144,6 +179,8 @@ void DETurnSquare1Lines(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut,
         for (int q = 0; q < 2; q++) {
             __m512i y[Tiles / 8][4];
             for (int h = 0; h < Tiles / 8; h++) {
+                if (Edge && 64u * h >= cbLine)
+                    continue;
                 __m512i a[4];
                 for (int t = 0; t < 4; t++)
                     a[t] = q ? _mm512_unpackhi_epi64(b[8 * h + 2 * t][g], b[8 * h + 2 * t + 1][g])
@@ -191,20 +228,35 @@ void DETurnSquare1(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std:
 // one's rows, also at the edges (4001 x 3999: 231 against 253 us in five
 // interleaved runs, 3.13 against 3.44 x memcpy under Wine in three). The
 // squares at the right and bottom edges read and write only the block's
-// pixels.
+// pixels. Where the rows are a multiple of 64 bytes apart but start past a
+// line (the C heap's large blocks start 16 bytes past one), the first
+// column of squares and the first band are just wide enough to end on a
+// line, so that every later square reads and writes whole lines and no
+// line is shared by two squares, on blocks of 4 MB and more: 8192 x 8192
+// in cache took 440 to 555 against 680 to 730 us (Linux), 510 to 580
+// against 560 to 660 (Wine).
 template <bool Stream>
 void DETurnLines1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
     const std::ptrdiff_t nOutStep = -std::ptrdiff_t(wDstStride);
-    for (DWORD by = 0; by < wHeight; by += 1024) {
-        const DWORD dwRows = wHeight - by < 1024u ? wHeight - by : 1024u;
-        for (DWORD bx = 0; bx < wWidth; bx += 512) {
-            const DWORD dwColumns = wWidth - bx < 512u ? wWidth - bx : 512u;
+    const DWORD dwSrcOff = DWORD(reinterpret_cast<std::uintptr_t>(lpSrc) & 63);
+    const DWORD dwDstOff = DWORD(reinterpret_cast<std::uintptr_t>(lpDst) & 63);
+    // The edge squares this adds pay only on blocks that the caches do not
+    // hold (4096 x 4096 under Wine in cache: 135 to 155 against 120 to 125 us).
+    const bool bLarge = DWORD(wWidth) * wDstStride >= kStreamBytes;
+    const DWORD dwFirstColumns = bLarge && wSrcStride % 64 == 0 && dwSrcOff ? 8 * (64 - dwSrcOff) : 512u;
+    const DWORD dwFirstRows = bLarge && wDstStride % 64 == 0 && dwDstOff ? 8 * (64 - dwDstOff) : 1024u;
+    for (DWORD by = 0; by < wHeight;) {
+        const DWORD dwBand = by ? 1024u : dwFirstRows;
+        const DWORD dwRows = wHeight - by < dwBand ? wHeight - by : dwBand;
+        for (DWORD bx = 0; bx < wWidth;) {
+            const DWORD dwWide = bx ? 512u : dwFirstColumns;
+            const DWORD dwColumns = wWidth - bx < dwWide ? wWidth - bx : dwWide;
             const BYTE* lpIn = lpSrc + std::ptrdiff_t(by) * wSrcStride + bx / 8;
             // The next square's first line of each row, as many rows as this
             // square's tiles ask for and the block has (none past the last).
-            const bool bRight = bx + 512 < wWidth;
-            const BYTE* lpAhead = bRight ? lpIn + 64 : lpSrc + std::ptrdiff_t(by + dwRows) * wSrcStride;
+            const bool bRight = bx + dwColumns < wWidth;
+            const BYTE* lpAhead = bRight ? lpIn + dwColumns / 8 : lpSrc + std::ptrdiff_t(by + dwRows) * wSrcStride;
             const DWORD dwLeft = bRight ? dwRows : wHeight - by - dwRows;
             const DWORD dwAsked = dwRows > 512 ? 1024u : 512u;
             const DWORD dwAhead = dwLeft < dwAsked ? dwLeft : dwAsked;
@@ -213,11 +265,42 @@ void DETurnLines1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WOR
                 DETurnSquare1<Stream, false>(lpIn, wSrcStride, lpOut, nOutStep, lpAhead, dwAhead, dwColumns, dwRows);
             else
                 DETurnSquare1<Stream, true>(lpIn, wSrcStride, lpOut, nOutStep, lpAhead, dwAhead, dwColumns, dwRows);
+            bx += dwColumns;
         }
+        by += dwRows;
     }
     if (Stream)
         _mm_sfence();
 }
+
+#if !defined(__i386__)
+// A chunk's whole tiles a strip at a time, each strip a walk of its own,
+// asking for the next strip's source rows (both lines of a row's 64 bytes
+// where they start past a line, where the shared walk asks for the first)
+// and its destination lines. In the 64-bit build a 4096 x 64 chunk took
+// 2.1 to 2.2 against the shared walk's 2.7 to 2.9 us in cache, 4.0 to 4.7
+// against 4.3 to 4.9 cold (four interleaved runs, two builds); in the
+// 32-bit build it was slower (in cache 3.3 against 2.5 us, cold 6.0 against
+// 5.0), which keeps the shared walk.
+void DETurnChunk1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
+                  DWORD dwWide)
+{
+    const DWORD dwTall = wHeight / 64u * 64u, cbRows = (wHeight + 7) / 8;
+    for (DWORD bx = 0; bx < dwWide; bx += 512) {
+        if (bx + 512 < dwWide) {
+            const BYTE* p = lpSrc + (bx + 512) / 8;
+            for (DWORD y = 0; y < wHeight; y++, p += wSrcStride) {
+                DE_PREFETCH(p);
+                if ((reinterpret_cast<std::uintptr_t>(p) & 63) != 0)
+                    DE_PREFETCH(p + 63);
+            }
+            DEPrefetchRows<true>(lpDst + (wWidth - bx - 1024) * wDstStride, 512, wDstStride, cbRows);
+        }
+        DETurnSquares<DETurnTiles<DETurnTile1Gfni, 1, 512, 64>, DETurnPlain1, 1, kWalk>(
+            lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, DESpan{bx, bx + 512, 0, dwTall});
+    }
+}
+#endif
 
 }  // namespace
 
@@ -239,8 +322,12 @@ void DERotate1Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
     // their own, whose turn fills the destination's first rows: the AVX2
     // kernel, with its narrower tiles, turns it.
     const DWORD dwWide = wWidth / 512u * 512u;
+#if defined(__i386__)
     DETurnSquares<DETurnTiles<DETurnTile1Gfni, 1, 512, 64>, DETurnPlain1, 1, kWalk>(
         lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, DESpan{0, dwWide, 0, wHeight / 64u * 64u});
+#else
+    DETurnChunk1(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, dwWide);
+#endif
     if (dwWide < wWidth)
         DERotate1Avx2(lpSrc + dwWide / 8, lpDst, static_cast<WORD>(wWidth - dwWide), wHeight, wSrcStride, wDstStride);
 }

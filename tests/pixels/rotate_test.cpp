@@ -117,7 +117,8 @@ TEST(RotateKernels, EveryPathMatchesTheReference)
 {
     struct Size {
         int width, height;
-        int offset = 16;  // the destination's bytes past a cache line
+        int offset = 16;         // the destination's bytes past a cache line
+        int sourceOffset = -1;   // the source's, or where the heap put it
     };
     const Size sizes[] = {{1, 1},    {16, 8},    {17, 9},     {33, 31},    {63, 130},  {130, 63},
                           {300, 301}, {600, 1100}, {2055, 64}, {4097, 7},  {1031, 517}, {258, 260},
@@ -134,8 +135,10 @@ TEST(RotateKernels, EveryPathMatchesTheReference)
     const Size streamed4 = {4100, 2048};
     const Size streamed1[] = {{8200, 4096}, {8200, 4096, 0}};
     // At 1 bit in whole lines with columns past the last square and rows
-    // below the last band: under a tile, and over half a band.
-    const Size lines1[] = {{1100, 2100}, {1100, 2700}};
+    // below the last band: under a tile, and over half a band; and over
+    // 4 MB with rows a multiple of 64 bytes apart that start past a line
+    // (a first column of squares and a first band, each ending on one).
+    const Size lines1[] = {{1100, 2100}, {1100, 2700}, {4608, 7680, 48, 40}};
     for (const auto& [name, kernels] : Paths())
         for (int depth : kDepths) {
             std::vector<Size> cases(std::begin(sizes), std::end(sizes));
@@ -146,7 +149,10 @@ TEST(RotateKernels, EveryPathMatchesTheReference)
             if (depth == 4)
                 cases.push_back(streamed4);
             if (depth == 1)
-                cases.insert(cases.end(), {streamed1[0], streamed1[1], lines1[0], lines1[1]});
+                {
+                cases.insert(cases.end(), std::begin(streamed1), std::end(streamed1));
+                cases.insert(cases.end(), std::begin(lines1), std::end(lines1));
+            }
             for (const Size& size : cases) {
                 SCOPED_TRACE(testing::Message() << name << ": " << size.width << " x " << size.height << " at "
                                                 << depth << " bits");
@@ -155,7 +161,14 @@ TEST(RotateKernels, EveryPathMatchesTheReference)
                 std::vector<std::uint8_t> place(turned.bytes.size() + 128);
                 std::uint8_t* destination =
                     place.data() + (64 + size.offset - reinterpret_cast<std::uintptr_t>(place.data()) % 64);
-                DERotateKernelOf(kernels, depth)(source.bytes.data(), destination, static_cast<WORD>(size.width),
+                std::vector<std::uint8_t> sourcePlace(source.bytes.size() + 128);
+                const std::uint8_t* from = source.bytes.data();
+                if (size.sourceOffset >= 0) {
+                    std::uint8_t* placed = sourcePlace.data() + (64 + size.sourceOffset -
+                                                                 reinterpret_cast<std::uintptr_t>(sourcePlace.data()) % 64);
+                    from = std::copy(source.bytes.begin(), source.bytes.end(), placed) - source.bytes.size();
+                }
+                DERotateKernelOf(kernels, depth)(from, destination, static_cast<WORD>(size.width),
                                                  static_cast<WORD>(size.height), static_cast<WORD>(source.stride),
                                                  static_cast<WORD>(turned.stride));
                 std::copy(destination, destination + turned.bytes.size(), turned.bytes.begin());
