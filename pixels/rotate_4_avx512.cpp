@@ -199,7 +199,10 @@ void DERotate4Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
     // 1,115 against 1,245 to 1,312 cold, 631 to 650 against 714 to 755 and
     // 591 to 625 against 712 to 793 in cache.
     constexpr DETileTurn Narrow = DETurnStacked<DETurnStacked<DETurnTile4Vectors, 4, 16>, 4, 32>;
-    constexpr DEWalk kLarge = {128, 128, 512, 64};
+    // Runs of two squares asked for together (each source row's two lines
+    // side by side): 799 to 840 us against 836 to 914 with a square at a
+    // time (both large blocks, two interleaved runs); runs of four, no faster.
+    constexpr DEWalk kLarge = {128, 128, 512, 64, 0, 2};
     if (bLong) {
         // Streamed destinations on 64-byte rows: the staged walk's first band
         // ends on a line when it can (rotate_impl.h), which a step of 64 rows
