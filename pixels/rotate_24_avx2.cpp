@@ -58,7 +58,20 @@ DWORD DEVectorStep24Avx2(const BYTE* lpRow, std::ptrdiff_t nInStride, BYTE* lpCo
 
 void DERotate24Avx2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    DETurnAll24<DEVectorStep24Avx2>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+    if (!DEChunkRows24(wDstStride)) {
+        DETurnAll24<DEVectorStep24Avx2>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+        return;
+    }
+    if (!DEStridesHold(wWidth, wHeight, 24, wSrcStride, wDstStride))
+        return;
+    // Whole pairs short of the last column, as DETurnAll24 takes them, in
+    // groups of 256 columns: these tiles write each destination row 12 bytes
+    // at a time, and wider groups' rows (48 KB of destination a group at 64
+    // rows) no longer stayed in cache between a row's writes.
+    const DWORD dwTiledWidth = (wWidth - 1u) & ~1u;
+    DETurnChunk24<DETurnRows24<DEVectorStep24Avx2>, 16>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride,
+                                                        DESpan{0, dwTiledWidth, 0, wHeight & ~1u}, 256);
+    DETurnPlain24(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiledWidth, wWidth, 0, wHeight});
 }
 
 #endif
