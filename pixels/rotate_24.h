@@ -45,8 +45,10 @@ inline void DEStorePair(BYTE* p, DEWord q)
     std::memcpy(p, &q, 6);
 }
 
-// Rows of lpIn, dwColumns (even) by dwRows (even), into lpOut.
-template <DEVectorStep24 Step>
+// Rows of lpIn, dwColumns (even) by dwRows (even), into lpOut. ExactStep,
+// where given, turns the last four rows of an exact square in vector lanes,
+// writing nothing past them.
+template <DEVectorStep24 Step, DEVectorStep24 ExactStep = DENoVectorStep24>
 void DETurnRows24(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep, DWORD dwColumns,
                   DWORD dwRows, bool bExact)
 {
@@ -69,11 +71,15 @@ void DETurnRows24(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::
             DEStoreWord(lpCol + nOutStep + 6, q3);
         }
     }
-    // The last pairs, written exactly.
+    // The last pairs, written exactly: the columns the exact step leaves of
+    // the last four rows, or all of them.
+    const DWORD dwDone = y + 4 == dwRows
+                             ? ExactStep(lpIn + std::ptrdiff_t(y) * nInStride, nInStride, lpOut + 3 * y, nOutStep, dwColumns)
+                             : 0;
     for (; y < dwRows; y += 2) {
-        const BYTE* lpRow = lpIn + std::ptrdiff_t(y) * nInStride;
-        BYTE* lpCol = lpOut + 3 * y;
-        for (DWORD x = 0; x < dwColumns; x += 2, lpRow += 6, lpCol += 2 * nOutStep) {
+        const BYTE* lpRow = lpIn + std::ptrdiff_t(y) * nInStride + 3 * dwDone;
+        BYTE* lpCol = lpOut + 3 * y + std::ptrdiff_t(dwDone) * nOutStep;
+        for (DWORD x = dwDone; x < dwColumns; x += 2, lpRow += 6, lpCol += 2 * nOutStep) {
             DEWord q0 = DELoadWord(lpRow), q1 = DELoadWord(lpRow + nInStride);
             DE_SWAP_BITS(q0, q1, 24, kPixel);
             DEStorePair(lpCol, q0);
@@ -139,14 +145,14 @@ inline bool DEChunkRows24(WORD wDstStride)
     return wDstStride <= 4 * kWalk24.dwSquare * 3;
 }
 
-template <DEVectorStep24 Step>
+template <DEVectorStep24 Step, DEVectorStep24 ExactStep = DENoVectorStep24>
 void DETurnAll24(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
     if (!DEStridesHold(wWidth, wHeight, 24, wSrcStride, wDstStride))
         return;
     // Whole pairs of columns and rows, short of the last column (the 8-byte
     // reads); the rest goes through the plain walk.
-    DETurnBlock<DETurnRows24<Step>, DETurnPlain24, 24, kWalk24>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+    DETurnBlock<DETurnRows24<Step, ExactStep>, DETurnPlain24, 24, kWalk24>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                   wDstStride, (wWidth - 1u) & ~1u, wHeight & ~1u);
 }
 
