@@ -8,7 +8,12 @@
 
 namespace {
 
-constexpr DEWalk kWalk = {64, 256, 256, 16};  // as rotate_8.cpp
+// As rotate_8.cpp, but a staged band's source is asked for four squares
+// (256 bytes of each row) at a time: on Linux 4001 x 3999 took 1,220 to
+// 1,355 us against 1,516 to 1,720, 4096 x 4096 1,436 to 1,470 against
+// 1,446 to 1,724 (the fastest of ten interleaved runs, three runs); under
+// Wine, where this tile spills, it was no slower.
+constexpr DEWalk kWalk = {64, 256, 256, 16, 0, 4};
 
 // Eight source rows of 32 pixels become 32 destination rows of 8. Eight
 // rows, not more, so that lines a multiple of 4 KB apart stay within the

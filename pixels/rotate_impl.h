@@ -328,6 +328,7 @@ struct DEWalk {
     DWORD dwBand;
     DWORD dwStep;
     DWORD cbWhole = 0;  // a chunk's source up to this size is asked for whole first
+    DWORD dwRun = 1;    // staged squares whose source rows are asked for together (below)
 };
 
 // Short destination rows (a chunk of 64 scan lines turns into rows of 64
@@ -404,9 +405,13 @@ inline void DECopyLine(BYTE* lpLine, const BYTE* lpFrom, DWORD cb, bool bStream)
 // band is taller than a square is wide. The next square's rows are asked
 // for as the square's turn goes down them, Step rows at a time, so that the
 // requests are spread over the turn and a line asked for is not pushed out
-// of the sets that lines a multiple of 4 KB apart share before its use. The
-// rows below the span join the last band through the plain walk, into the
-// buffer, so that no destination line is fetched twice.
+// of the sets that lines a multiple of 4 KB apart share before its use.
+// With a run of several squares (Walk.dwRun), the next run's rows are asked
+// for instead, each row's lines together, a share of each step's rows in
+// each square of the run: the memory serves a row's lines side by side far
+// faster than single lines a stride apart. The rows below the span join the
+// last band through the plain walk, into the buffer, so that no destination
+// line is fetched twice.
 template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DEWalk Walk>
 void DETurnBands(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
                  DESpan span)
@@ -449,7 +454,20 @@ void DETurnBands(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
             for (DWORD y = 0; y < dwRows; y += Step) {
                 const DWORD dwPart = y + Step < dwRows ? Step : dwRows - y;
                 const BYTE* lpPart = lpIn + std::ptrdiff_t(y) * wSrcStride;
-                if (dwAhead)
+                if constexpr (Walk.dwRun > 1) {
+                    // A run's square q asks for the q-th share of each
+                    // step's rows of the next run, from its column nx on.
+                    static_assert(Walk.dwSquare * Bits % 512 == 0, "a square's row in whole lines");
+                    const DWORD q = (bx - span.x0) / Square % Walk.dwRun;
+                    const DWORD nx = bx + (Walk.dwRun - q) * Square;
+                    const DWORD dwRunAhead =
+                        nx >= span.x1 ? 0 : span.x1 - nx < Walk.dwRun * Square ? span.x1 - nx : Walk.dwRun * Square;
+                    const DWORD n = y + dwPart < dwRows ? dwPart : dwEnd - by - y;
+                    const DWORD r0 = q * n / Walk.dwRun, r1 = (q + 1) * n / Walk.dwRun;
+                    if (dwRunAhead)
+                        DEPrefetchRows<false>(lpSrc + (by + y + r0) * wSrcStride + nx * Bits / 8, r1 - r0, wSrcStride,
+                                              dwRunAhead * Bits / 8);
+                } else if (dwAhead)
                     DEPrefetchRows<false>(lpPart + kAhead, y + dwPart < dwRows ? dwPart : dwEnd - by - y, wSrcStride,
                                           dwAhead * Bits / 8);
                 Turn(lpPart, wSrcStride, lpStageFirst + y * Bits / 8, -static_cast<std::ptrdiff_t>(kLine), dwColumns,
