@@ -20,6 +20,11 @@ namespace {
 // the whole chunk asked for first (a 4096 x 64 chunk's 768 KB fit in the
 // second-level cache), which took its turn from about 75 to 60 us.
 constexpr DEWalk kWalk24 = {64, 256, 64, 16, 1u << 20};
+// The AVX2 kernel's staged squares ask for the next run of four squares'
+// source rows together (768 bytes of each row): large blocks took 4.9 to
+// 5.3 ms against 5.5 on Linux and 5.8 to 6.4 against 6.1 to 6.6 under
+// Wine; runs of two were slower than none.
+constexpr DEWalk kWalk24Avx2 = {64, 256, 64, 16, 1u << 20, 4};
 
 const DEWord kPixel = 0xFFFFFFu;
 
@@ -145,14 +150,14 @@ inline bool DEChunkRows24(WORD wDstStride)
     return wDstStride <= 4 * kWalk24.dwSquare * 3;
 }
 
-template <DEVectorStep24 Step, DEVectorStep24 ExactStep = DENoVectorStep24>
+template <DEVectorStep24 Step, DEVectorStep24 ExactStep = DENoVectorStep24, DEWalk Walk = kWalk24>
 void DETurnAll24(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
     if (!DEStridesHold(wWidth, wHeight, 24, wSrcStride, wDstStride))
         return;
     // Whole pairs of columns and rows, short of the last column (the 8-byte
     // reads); the rest goes through the plain walk.
-    DETurnBlock<DETurnRows24<Step, ExactStep>, DETurnPlain24, 24, kWalk24>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+    DETurnBlock<DETurnRows24<Step, ExactStep>, DETurnPlain24, 24, Walk>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                   wDstStride, (wWidth - 1u) & ~1u, wHeight & ~1u);
 }
 

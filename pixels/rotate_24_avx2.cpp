@@ -85,7 +85,7 @@ DWORD DEExactStep24Avx2(const BYTE* lpRow, std::ptrdiff_t nInStride, BYTE* lpCol
 void DERotate24Avx2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
     if (!DEChunkRows24(wDstStride)) {
-        DETurnAll24<DEVectorStep24Avx2, DEExactStep24Avx2>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+        DETurnAll24<DEVectorStep24Avx2, DEExactStep24Avx2, kWalk24Avx2>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
         return;
     }
     if (!DEStridesHold(wWidth, wHeight, 24, wSrcStride, wDstStride))
