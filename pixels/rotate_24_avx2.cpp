@@ -21,11 +21,8 @@ inline __m256i DELoadQuads(const BYTE* p)
     return _mm256_shuffle_epi8(v, kPick);
 }
 
-// The destination pieces of four rows (a: rows y and y + 1, b: rows y + 2
-// and y + 3, for the pixels of lanes 0 to 3) as one 16-byte write per
-// destination row: its 12 bytes, then 4 of the rows after, which their own
-// write replaces (the last rows of a square are written exactly).
-// Exact: each row's 12 bytes alone (8 and 4), for the last rows of a square.
+// A destination row's 12 bytes: with 4 of the rows after, which their own
+// write replaces, or (bExact, the last rows of a square) alone, as 8 and 4.
 inline void DEStorePiece(BYTE* p, __m128i v, bool bExact)
 {
     if (!bExact) {
@@ -37,6 +34,8 @@ inline void DEStorePiece(BYTE* p, __m128i v, bool bExact)
     std::memcpy(p + 8, &nTail, 4);
 }
 
+// The destination pieces of four rows (a: rows y and y + 1, b: rows y + 2
+// and y + 3, for the pixels of lanes 0 to 3), one write per destination row.
 template <bool Exact>
 inline void DEStoreRows(BYTE* lpCol, std::ptrdiff_t nOutStep, __m256i a, __m256i b)
 {
