@@ -20,6 +20,11 @@ namespace {
 // the whole chunk asked for first (a 4096 x 64 chunk's 768 KB fit in the
 // second-level cache), which took its turn from about 75 to 60 us.
 constexpr DEWalk kWalk24 = {64, 256, 64, 16, 1u << 20};
+// The AVX2 kernel's staged squares ask for the next run of four squares'
+// source rows together (768 bytes of each row): large blocks took 4.9 to
+// 5.3 ms against 5.5 on Linux and 5.8 to 6.4 against 6.1 to 6.6 under
+// Wine; runs of two were slower than none.
+constexpr DEWalk kWalk24Avx2 = {64, 256, 64, 16, 1u << 20, 4};
 
 const DEWord kPixel = 0xFFFFFFu;
 
@@ -45,8 +50,10 @@ inline void DEStorePair(BYTE* p, DEWord q)
     std::memcpy(p, &q, 6);
 }
 
-// Rows of lpIn, dwColumns (even) by dwRows (even), into lpOut.
-template <DEVectorStep24 Step>
+// Rows of lpIn, dwColumns (even) by dwRows (even), into lpOut. ExactStep,
+// where given, turns the last four rows of an exact square in vector lanes,
+// writing nothing past them.
+template <DEVectorStep24 Step, DEVectorStep24 ExactStep = DENoVectorStep24>
 void DETurnRows24(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep, DWORD dwColumns,
                   DWORD dwRows, bool bExact)
 {
@@ -69,11 +76,15 @@ void DETurnRows24(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::
             DEStoreWord(lpCol + nOutStep + 6, q3);
         }
     }
-    // The last pairs, written exactly.
+    // The last pairs, written exactly: the columns the exact step leaves of
+    // the last four rows, or all of them.
+    const DWORD dwDone = y + 4 == dwRows
+                             ? ExactStep(lpIn + std::ptrdiff_t(y) * nInStride, nInStride, lpOut + 3 * y, nOutStep, dwColumns)
+                             : 0;
     for (; y < dwRows; y += 2) {
-        const BYTE* lpRow = lpIn + std::ptrdiff_t(y) * nInStride;
-        BYTE* lpCol = lpOut + 3 * y;
-        for (DWORD x = 0; x < dwColumns; x += 2, lpRow += 6, lpCol += 2 * nOutStep) {
+        const BYTE* lpRow = lpIn + std::ptrdiff_t(y) * nInStride + 3 * dwDone;
+        BYTE* lpCol = lpOut + 3 * y + std::ptrdiff_t(dwDone) * nOutStep;
+        for (DWORD x = dwDone; x < dwColumns; x += 2, lpRow += 6, lpCol += 2 * nOutStep) {
             DEWord q0 = DELoadWord(lpRow), q1 = DELoadWord(lpRow + nInStride);
             DE_SWAP_BITS(q0, q1, 24, kPixel);
             DEStorePair(lpCol, q0);
@@ -82,14 +93,71 @@ void DETurnRows24(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::
     }
 }
 
-template <DEVectorStep24 Step>
+// Short destination rows (a chunk), in place: groups of dwGroup source
+// columns over all the span's rows, Band rows at a time (each band's source
+// rows read along the whole group, which the hardware's prefetcher follows),
+// the rows below the span through the plain walk while the group's lines
+// are in cache. The first group is asked for whole, and each later one a
+// band at a time beside the turn of the group before it (that band's source
+// rows, a share of its destination rows), so that the memory works beside
+// the tiles rather than before them.
+template <DESquareTurn Turn, DWORD Band>
+void DETurnChunk24(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
+                   DESpan span, DWORD dwGroup)
+{
+    const std::ptrdiff_t nDstStep = -static_cast<std::ptrdiff_t>(wDstStride);
+    const DWORD cbRows = (wHeight - span.y0) * 3u;  // bytes of a destination row the chunk fills
+    const DWORD dwBands = (span.y1 - span.y0 + Band - 1) / Band;
+    // Source rows y0 to y1 - 1 of the group at column x: every line of its
+    // pieces (bWhole), or the lines they end in (the line each begins in was
+    // the previous group's); and the destination rows of its columns i0 to i1 - 1.
+    auto ask = [&](DWORD x, DWORD y0, DWORD y1, DWORD i0, DWORD i1, bool bWhole) {
+        const DWORD dwColumns = span.x1 - x < dwGroup ? span.x1 - x : dwGroup;
+        const BYTE* p = lpSrc + y0 * wSrcStride + 3u * x;
+        for (DWORD y = y0; y < y1; y++, p += wSrcStride) {
+            if (bWhole)
+                DE_PREFETCH(p);
+            for (DWORD k = 3u * dwColumns; k > 0; k = k > 64 ? k - 64 : 0)
+                DE_PREFETCH(p + k - 1);
+        }
+        if (i1 > dwColumns)
+            i1 = dwColumns;
+        if (i0 < i1)
+            DEPrefetchRows<true>(lpDst + (wWidth - x - i1) * wDstStride + span.y0 * 3u, i1 - i0, wDstStride, cbRows);
+    };
+    if (span.x0 < span.x1)
+        ask(span.x0, span.y0, wHeight, 0, dwGroup, true);
+    for (DWORD bx = span.x0; bx < span.x1; bx += dwGroup) {
+        const DWORD dwColumns = span.x1 - bx < dwGroup ? span.x1 - bx : dwGroup;
+        const DWORD nx = bx + dwGroup;
+        for (DWORD b = 0; b < dwBands; b++) {
+            const DWORD by = span.y0 + b * Band;
+            const DWORD dwRows = span.y1 - by < Band ? span.y1 - by : Band;
+            if (nx < span.x1)
+                ask(nx, by, b + 1 == dwBands ? wHeight : by + dwRows, dwGroup * b / dwBands, dwGroup * (b + 1) / dwBands,
+                    false);
+            Turn(lpSrc + by * wSrcStride + 3u * bx, wSrcStride, lpDst + (wWidth - 1 - bx) * wDstStride + by * 3u,
+                 nDstStep, dwColumns, dwRows, b + 1 == dwBands);
+        }
+        if (span.y1 < wHeight)
+            DETurnPlain24(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{bx, bx + dwColumns, span.y1, wHeight});
+    }
+}
+
+// Whether a block's destination rows are a chunk's (DETurnSquares' choice).
+inline bool DEChunkRows24(WORD wDstStride)
+{
+    return wDstStride <= 4 * kWalk24.dwSquare * 3;
+}
+
+template <DEVectorStep24 Step, DEVectorStep24 ExactStep = DENoVectorStep24, DEWalk Walk = kWalk24>
 void DETurnAll24(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
     if (!DEStridesHold(wWidth, wHeight, 24, wSrcStride, wDstStride))
         return;
     // Whole pairs of columns and rows, short of the last column (the 8-byte
     // reads); the rest goes through the plain walk.
-    DETurnBlock<DETurnRows24<Step>, DETurnPlain24, 24, kWalk24>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+    DETurnBlock<DETurnRows24<Step, ExactStep>, DETurnPlain24, 24, Walk>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                   wDstStride, (wWidth - 1u) & ~1u, wHeight & ~1u);
 }
 

@@ -21,24 +21,37 @@ inline __m256i DELoadQuads(const BYTE* p)
     return _mm256_shuffle_epi8(v, kPick);
 }
 
+// A destination row's 12 bytes: with 4 of the rows after, which their own
+// write replaces, or (bExact, the last rows of a square) alone, as 8 and 4.
+inline void DEStorePiece(BYTE* p, __m128i v, bool bExact)
+{
+    if (!bExact) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+        return;
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+    const int nTail = _mm_extract_epi32(v, 2);
+    std::memcpy(p + 8, &nTail, 4);
+}
+
 // The destination pieces of four rows (a: rows y and y + 1, b: rows y + 2
-// and y + 3, for the pixels of lanes 0 to 3) as one 16-byte write per
-// destination row: its 12 bytes, then 4 of the rows after, which their own
-// write replaces (the last rows of a square are written exactly).
+// and y + 3, for the pixels of lanes 0 to 3), one write per destination row.
+template <bool Exact>
 inline void DEStoreRows(BYTE* lpCol, std::ptrdiff_t nOutStep, __m256i a, __m256i b)
 {
     const __m256i kJoin = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1,  //
                                            0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1);
     const __m256i even = _mm256_shuffle_epi8(_mm256_unpacklo_epi64(a, b), kJoin);  // lanes 0 and 2
     const __m256i odd = _mm256_shuffle_epi8(_mm256_unpackhi_epi64(a, b), kJoin);   // lanes 1 and 3
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(lpCol), _mm256_castsi256_si128(even));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(lpCol + 2 * nOutStep), _mm256_castsi256_si128(odd));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(lpCol + 4 * nOutStep), _mm256_extracti128_si256(even, 1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(lpCol + 6 * nOutStep), _mm256_extracti128_si256(odd, 1));
+    DEStorePiece(lpCol, _mm256_castsi256_si128(even), Exact);
+    DEStorePiece(lpCol + 2 * nOutStep, _mm256_castsi256_si128(odd), Exact);
+    DEStorePiece(lpCol + 4 * nOutStep, _mm256_extracti128_si256(even, 1), Exact);
+    DEStorePiece(lpCol + 6 * nOutStep, _mm256_extracti128_si256(odd, 1), Exact);
 }
 
-DWORD DEVectorStep24Avx2(const BYTE* lpRow, std::ptrdiff_t nInStride, BYTE* lpCol, std::ptrdiff_t nOutStep,
-                         DWORD dwColumns)
+template <bool Exact>
+DWORD DEStep24Avx2(const BYTE* lpRow, std::ptrdiff_t nInStride, BYTE* lpCol, std::ptrdiff_t nOutStep,
+                   DWORD dwColumns)
 {
     const __m256i kPixels = _mm256_set1_epi64x(kPixel);
     const std::ptrdiff_t s3 = 3 * nInStride;
@@ -48,17 +61,42 @@ DWORD DEVectorStep24Avx2(const BYTE* lpRow, std::ptrdiff_t nInStride, BYTE* lpCo
         __m256i v2 = DELoadQuads(lpRow + 2 * nInStride), v3 = DELoadQuads(lpRow + s3);
         DESwapWide<24>(v0, v1, kPixels);
         DESwapWide<24>(v2, v3, kPixels);
-        DEStoreRows(lpCol, nOutStep, v0, v2);
-        DEStoreRows(lpCol + nOutStep, nOutStep, v1, v3);
+        DEStoreRows<Exact>(lpCol, nOutStep, v0, v2);
+        DEStoreRows<Exact>(lpCol + nOutStep, nOutStep, v1, v3);
     }
     return x;
+}
+
+DWORD DEVectorStep24Avx2(const BYTE* lpRow, std::ptrdiff_t nInStride, BYTE* lpCol, std::ptrdiff_t nOutStep,
+                         DWORD dwColumns)
+{
+    return DEStep24Avx2<false>(lpRow, nInStride, lpCol, nOutStep, dwColumns);
+}
+
+DWORD DEExactStep24Avx2(const BYTE* lpRow, std::ptrdiff_t nInStride, BYTE* lpCol, std::ptrdiff_t nOutStep,
+                        DWORD dwColumns)
+{
+    return DEStep24Avx2<true>(lpRow, nInStride, lpCol, nOutStep, dwColumns);
 }
 
 }  // namespace
 
 void DERotate24Avx2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    DETurnAll24<DEVectorStep24Avx2>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+    if (!DEChunkRows24(wDstStride)) {
+        DETurnAll24<DEVectorStep24Avx2, DEExactStep24Avx2, kWalk24Avx2>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+        return;
+    }
+    if (!DEStridesHold(wWidth, wHeight, 24, wSrcStride, wDstStride))
+        return;
+    // Whole pairs short of the last column, as DETurnAll24 takes them, in
+    // groups of 256 columns: these tiles write each destination row 12 bytes
+    // at a time, and wider groups' rows (48 KB of destination a group at 64
+    // rows) no longer stayed in cache between a row's writes.
+    const DWORD dwTiledWidth = (wWidth - 1u) & ~1u;
+    DETurnChunk24<DETurnRows24<DEVectorStep24Avx2, DEExactStep24Avx2>, 16>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride,
+                                                        DESpan{0, dwTiledWidth, 0, wHeight & ~1u}, 256);
+    DETurnPlain24(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiledWidth, wWidth, 0, wHeight});
 }
 
 #endif
