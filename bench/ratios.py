@@ -9,8 +9,10 @@ timed run (bench/cold.h).
 
 The benchmark binary defaults to build-release/bench/tessera_bench; build it
 with -DCMAKE_BUILD_TYPE=Release and no sanitizers. One thread; each case is
-repeated and the fastest repetition of each side is kept, which is the
-least disturbed by other work on the machine. The machine's caches, as the
+repeated, the repetitions of every case and of its memcpy interleaved in
+random order (so that a quiet or a busy minute falls on both sides alike),
+and the fastest repetition of each side is kept, which is the least
+disturbed by other work on the machine. The machine's caches, as the
 benchmark library reports them, and the path the engine takes head the
 lines.
 """
@@ -31,7 +33,7 @@ def run(argv):
     binary = argv[0] if argv and not argv[0].startswith("-") else str(default)
     extra = argv[1:] if argv and not argv[0].startswith("-") else argv
     command = [binary, "--benchmark_filter=" + FILTER, "--benchmark_format=json",
-               "--benchmark_repetitions=3"] + extra
+               "--benchmark_repetitions=3", "--benchmark_enable_random_interleaving=true"] + extra
     output = subprocess.run(command, check=True, capture_output=True, text=True).stdout
     if save:
         Path(save).write_text(output)
@@ -56,8 +58,25 @@ def fastest_runs(report):
     return fastest
 
 
+# The order the lines are printed in, whatever order the interleaved runs
+# came in: by shape, then kernel, then path; anything else after, as found.
+SHAPES = ["4096x4096", "8192x8192", "4001x3999", "4096x64"]
+KERNELS = ["cube", "rotate8", "rotate24", "rotate4", "rotate1"]
+FAMILIES = ["reduce", "turn", "warm", "plain"]
+PATHS = ["", "portable", "sse2", "avx2", "avx512", "avx512vbmi"]
+
+
+def place(kind, case):
+    def index(items, item):
+        return items.index(item) if item in items else len(items)
+    kernel, _, shape = case.partition(" ")
+    family, _, path = kind.partition("-")
+    return (index(SHAPES, shape) if kernel != "cube" else -1, index(KERNELS, kernel),
+            index(FAMILIES, family), index(PATHS, path))
+
+
 def ratios(report):
-    """[(kind, case, ratio, time, memcpy time, unit)] in the report's order."""
+    """[(kind, case, ratio, time, memcpy time, unit)] in a fixed order (place)."""
     fastest = fastest_runs(report)
     rows = []
     for name, (time, unit) in fastest.items():
@@ -65,7 +84,7 @@ def ratios(report):
         reference = fastest.get("memcpy/" + case)
         if kind != "memcpy" and reference:
             rows.append((kind, case, time / reference[0], time, reference[0], unit))
-    return rows
+    return sorted(rows, key=lambda row: place(row[0], row[1]))
 
 
 def header(report):

@@ -72,7 +72,8 @@ export WINEPREFIX="$prefix_dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,
 wineboot -i >/dev/null 2>&1
 
 echo "== kernels under Wine (cold caches; memcpy in the same process)"
-repetitions=(--benchmark_repetitions=3)
+# The repetitions of every case and of its memcpy interleaved, as bench/ratios.py runs them.
+repetitions=(--benchmark_repetitions=3 --benchmark_enable_random_interleaving=true)
 [[ $smoke -eq 1 ]] && repetitions=(--benchmark_repetitions=1 --benchmark_filter='^(memcpy|turn|reduce)/(rotate8 4096x64|cube)')
 (cd "$build" && wine tessera_kernels_bench.exe --benchmark_format=json "${repetitions[@]}" "$@" >kernels.json)
 python3 "$top/bench/ratios.py" --json "$build/kernels.json"
