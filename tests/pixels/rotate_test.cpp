@@ -153,8 +153,7 @@ TEST(RotateKernels, EveryPathMatchesTheReference)
             }
             if (depth == 4)
                 cases.push_back(streamed4);
-            if (depth == 1)
-                {
+            if (depth == 1) {
                 cases.insert(cases.end(), std::begin(streamed1), std::end(streamed1));
                 cases.insert(cases.end(), std::begin(lines1), std::end(lines1));
             }
