@@ -275,25 +275,19 @@ void DETurnLines1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WOR
 
 #if !defined(__i386__)
 // A chunk's whole tiles a strip at a time, each strip a walk of its own,
-// asking for the next strip's source rows (both lines of a row's 64 bytes
-// where they start past a line, where the shared walk asks for the first)
-// and its destination lines. In the 64-bit build a 4096 x 64 chunk took
-// 2.1 to 2.2 against the shared walk's 2.7 to 2.9 us in cache, 4.0 to 4.7
-// against 4.3 to 4.9 cold (four interleaved runs, two builds); in the
-// 32-bit build it was slower (in cache 3.3 against 2.5 us, cold 6.0 against
-// 5.0), which keeps the shared walk.
+// asking for the next strip's source rows and its destination lines. In
+// the 64-bit build a 4096 x 64 chunk took 2.1 to 2.2 against the shared
+// walk's 2.7 to 2.9 us in cache, 4.0 to 4.7 against 4.3 to 4.9 cold (four
+// interleaved runs, two builds); in the 32-bit build it was slower (in
+// cache 3.3 against 2.5 us, cold 6.0 against 5.0), which keeps the shared
+// walk.
 void DETurnChunk1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
                   DWORD dwWide)
 {
     const DWORD dwTall = wHeight / 64u * 64u, cbRows = (wHeight + 7) / 8;
     for (DWORD bx = 0; bx < dwWide; bx += 512) {
         if (bx + 512 < dwWide) {
-            const BYTE* p = lpSrc + (bx + 512) / 8;
-            for (DWORD y = 0; y < wHeight; y++, p += wSrcStride) {
-                DE_PREFETCH(p);
-                if ((reinterpret_cast<std::uintptr_t>(p) & 63) != 0)
-                    DE_PREFETCH(p + 63);
-            }
+            DEPrefetchRows<false>(lpSrc + (bx + 512) / 8, wHeight, wSrcStride, 64);
             DEPrefetchRows<true>(lpDst + (wWidth - bx - 1024) * wDstStride, 512, wDstStride, cbRows);
         }
         DETurnSquares<DETurnTiles<DETurnTile1Gfni, 1, 512, 64>, DETurnPlain1, 1, kWalk>(

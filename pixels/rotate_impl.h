@@ -304,17 +304,38 @@ void DETurnStacked(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std:
 typedef void (*DEPlainTurn)(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, WORD wDstStride,
                             DESpan span);
 
-// Asks for cb bytes of each of dwRows rows, nStride apart, ahead of their use.
+// Asks for cb bytes of each of dwRows rows, nStride apart, ahead of their
+// use: every line the bytes touch, each by a byte of the piece, so that
+// nothing outside the block's rows is asked for. A piece that starts past a
+// line's start ends in the line after its length's: its last byte asks for
+// that one. Rows side by side (short destination rows) are one piece, each
+// line asked for once. Inlined always: on its own the function has no
+// effect the compiler sees, and GCC drops a call to it whose loops it can
+// prove end.
 template <bool Write>
-inline void DEPrefetchRows(const BYTE* p, DWORD dwRows, std::ptrdiff_t nStride, DWORD cb)
+[[gnu::always_inline]] inline void DEPrefetchRows(const BYTE* p, DWORD dwRows, std::ptrdiff_t nStride, DWORD cb)
 {
-    for (DWORD y = 0; y < dwRows; y++, p += nStride)
+    if (nStride == std::ptrdiff_t(cb)) {
+        cb *= dwRows;
+        dwRows = 1;
+    }
+    if (cb == 0)
+        return;
+    const DWORD cbLast = (cb - 1) / 64 * 64;  // the offset of the last 64-byte step
+    for (DWORD y = 0; y < dwRows; y++, p += nStride) {
         for (DWORD k = 0; k < cb; k += 64) {
             if (Write)
                 DE_PREFETCH_WRITE(p + k);
             else
                 DE_PREFETCH(p + k);
         }
+        if (((reinterpret_cast<std::uintptr_t>(p) + cbLast) ^ (reinterpret_cast<std::uintptr_t>(p) + cb - 1)) >> 6) {
+            if (Write)
+                DE_PREFETCH_WRITE(p + cb - 1);
+            else
+                DE_PREFETCH(p + cb - 1);
+        }
+    }
 }
 
 // How a depth's squares are walked: a square's columns (and its rows when
