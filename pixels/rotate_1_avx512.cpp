@@ -273,29 +273,6 @@ void DETurnLines1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WOR
         _mm_sfence();
 }
 
-#if !defined(__i386__)
-// A chunk's whole tiles a strip at a time, each strip a walk of its own,
-// asking for the next strip's source rows and its destination lines. In
-// the 64-bit build a 4096 x 64 chunk took 2.1 to 2.2 against the shared
-// walk's 2.7 to 2.9 us in cache, 4.0 to 4.7 against 4.3 to 4.9 cold (four
-// interleaved runs, two builds); in the 32-bit build it was slower (in
-// cache 3.3 against 2.5 us, cold 6.0 against 5.0), which keeps the shared
-// walk.
-void DETurnChunk1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
-                  DWORD dwWide)
-{
-    const DWORD dwTall = wHeight / 64u * 64u, cbRows = (wHeight + 7) / 8;
-    for (DWORD bx = 0; bx < dwWide; bx += 512) {
-        if (bx + 512 < dwWide) {
-            DEPrefetchRows<false>(lpSrc + (bx + 512) / 8, wHeight, wSrcStride, 64);
-            DEPrefetchRows<true>(lpDst + (wWidth - bx - 1024) * wDstStride, 512, wDstStride, cbRows);
-        }
-        DETurnSquares<DETurnTiles<DETurnTile1Gfni, 1, 512, 64>, DETurnPlain1, 1, kWalk>(
-            lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, DESpan{bx, bx + 512, 0, dwTall});
-    }
-}
-#endif
-
 }  // namespace
 
 void DERotate1Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
@@ -312,16 +289,15 @@ void DERotate1Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
             DETurnLines1<false>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
         return;
     }
-    // Chunks: whole tiles here; the columns right of them are a block of
-    // their own, whose turn fills the destination's first rows: the AVX2
-    // kernel, with its narrower tiles, turns it.
+    // Chunks: whole tiles here, in the shared strip walk (a walk of its own
+    // in the 64-bit build, asking for the second line of each row's 64
+    // bytes, which the shared walk now asks for too, was no faster); the
+    // columns right of them are a block of their own, whose turn fills the
+    // destination's first rows: the AVX2 kernel, with its narrower tiles,
+    // turns it.
     const DWORD dwWide = wWidth / 512u * 512u;
-#if defined(__i386__)
     DETurnSquares<DETurnTiles<DETurnTile1Gfni, 1, 512, 64>, DETurnPlain1, 1, kWalk>(
         lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, DESpan{0, dwWide, 0, wHeight / 64u * 64u});
-#else
-    DETurnChunk1(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, dwWide);
-#endif
     if (dwWide < wWidth)
         DERotate1Avx2(lpSrc + dwWide / 8, lpDst, static_cast<WORD>(wWidth - dwWide), wHeight, wSrcStride, wDstStride);
 }

@@ -154,34 +154,16 @@ void DETurnRest4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, W
     }
 }
 
-// A chunk whose height is a whole number of Rows-row tiles, in strips of
-// one tile's 128 columns over all rows. With tiles this fast, asking for a
-// strip's source one strip ahead (DETurnStrips) came too late: two strips
-// ahead took a 4096 x 64 chunk from 11.2 to 11.8 us to 9.4 to 10.4 (cold,
-// interleaved). The destination is still asked for a strip ahead. The
+// Chunks whose height is a whole number of the tile's rows: the tile's 128
+// columns a strip, the source asked for two strips ahead. With tiles this
+// fast, one strip ahead came too late: two strips ahead took a 4096 x 64
+// chunk from 11.2 to 11.8 us to 9.4 to 10.4 (cold, interleaved). The
 // columns past the last whole strip go through the SSE2 tile, stacked to
 // the tile's rows, and the plain walk.
-template <DETileTurn Tile, DWORD Rows>
-void DETurnChunk4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
-{
-    if (!DEStridesHold(wWidth, wHeight, 4, wSrcStride, wDstStride))
-        return;
-    constexpr DWORD kAhead = 2 * 128;  // columns from a strip to the one asked for
-    const DWORD dwWide = wWidth / 128 * 128;
-    const std::ptrdiff_t nStep = -static_cast<std::ptrdiff_t>(wDstStride);
-    for (DWORD bx = 0; bx < dwWide; bx += 128) {
-        if (bx + kAhead < dwWide)
-            DEPrefetchRows<false>(lpSrc + (bx + kAhead) / 2, wHeight, wSrcStride, 64);
-        if (bx + 128 < dwWide)
-            DEPrefetchRows<true>(lpDst + (wWidth - bx - 256) * wDstStride, 128, wDstStride, wHeight / 2);
-        for (DWORD by = 0; by < wHeight; by += Rows)
-            Tile(lpSrc + by * wSrcStride + bx / 2, wSrcStride, lpDst + (wWidth - 1 - bx) * wDstStride + by / 2, nStep);
-    }
-    const DWORD dwNarrow = dwWide + (wWidth - dwWide) / 32 * 32;
-    DETurnSquares<DETurnTiles<DETurnStacked<DETurnTile4Vectors, 4, 16>, 4, 32, 32>, DETurnPlain4, 4, kWalk>(
-        lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, DESpan{dwWide, dwNarrow, 0, wHeight});
-    DETurnPlain4(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwNarrow, wWidth, 0, wHeight});
-}
+constexpr DEWalk kChunk = {128, 128, 512, 32, 0, 1, 2};
+#if !defined(__i386__)
+constexpr DETileTurn kChunkNarrow = DETurnStacked<DETurnStacked<DETurnTile4Vectors, 4, 16>, 4, 32>;
+#endif
 
 }  // namespace
 
@@ -221,16 +203,19 @@ void DERotate4Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
         DETurnTiled<DETurnTile4Rows64<false>, DETurnRest4, 4, 128, 64, kLarge, Narrow, 32>(
             lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
     } else if (wHeight % 64 == 0 && wDstStride == 32)
-        DETurnChunk4<DETurnTile4Rows64<true>, 64>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+        DETurnTiled<DETurnTile4Rows64<true>, DETurnPlain4, 4, 128, 64, kChunk, kChunkNarrow, 32>(
+            lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
     else if (wHeight % 64 == 0)
-        DETurnChunk4<DETurnTile4Rows64<false>, 64>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+        DETurnTiled<DETurnTile4Rows64<false>, DETurnPlain4, 4, 128, 64, kChunk, kChunkNarrow, 32>(
+            lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 #else
     // Long destination rows, staged in bands: the AVX2 kernel, which was a
     // quarter faster there than the 32-row tile (4001 x 3999).
     if (bLong)
         DERotate4Avx2(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
     else if (wHeight % 32 == 0)
-        DETurnChunk4<DETurnTile4Avx512, 32>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+        DETurnTiled<DETurnTile4Avx512, DETurnPlain4, 4, 128, 32, kChunk, DETurnStacked<DETurnTile4Vectors, 4, 16>, 32>(
+            lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 #endif
     // Other chunks; the columns left of the last whole tile: the SSE2 tile,
     // twice down.

@@ -350,6 +350,7 @@ struct DEWalk {
     DWORD dwStep;
     DWORD cbWhole = 0;  // a chunk's source up to this size is asked for whole first
     DWORD dwRun = 1;    // staged squares whose source rows are asked for together (below)
+    DWORD dwAhead = 1;  // strips from a chunk's strip to the one whose source it asks for
 };
 
 // Short destination rows (a chunk of 64 scan lines turns into rows of 64
@@ -359,30 +360,41 @@ struct DEWalk {
 // the strip's destination lines are still in cache. The strip's source
 // lines lie a stride apart, in rows the hardware's prefetcher does not
 // follow together, and its destination lines run backwards; both are asked
-// for a strip ahead while one turns. Strip is a strip's width in columns, a
-// multiple of Square; which width pays depends on the depth's tiles.
+// for ahead while a strip turns: the destination a strip ahead, the source
+// Walk.dwAhead strips (a fast tile needs its source asked for earlier than
+// one strip's turn). What is needed first is asked for first: the source
+// when both are for the next strip, else the destination. Strip is a
+// strip's width in columns, a multiple of Square; which width pays depends
+// on the depth's tiles.
 template <DESquareTurn Turn, DEPlainTurn Plain, DWORD Bits, DEWalk Walk>
 void DETurnStrips(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
                   DESpan span)
 {
     const DWORD Square = Walk.dwSquare, Strip = Walk.dwStrip;
+    static_assert(Walk.dwAhead >= 1, "the source asked for from the next strip on");
     const std::ptrdiff_t nDstStep = -static_cast<std::ptrdiff_t>(wDstStride);
-    const DWORD cbRows = (wHeight - span.y0) * Bits / 8;  // bytes of a destination row the strip fills
+    // Bytes of a destination row the strip fills, the plain walk's last part byte included.
+    const DWORD cbRows = ((wHeight - span.y0) * Bits + 7) / 8;
     const bool bWhole = DWORD(wHeight - span.y0) * wSrcStride <= Walk.cbWhole;
     if (bWhole)
         DEPrefetchRows<false>(lpSrc + span.y0 * wSrcStride + span.x0 * Bits / 8, wHeight - span.y0, wSrcStride,
                               (span.x1 - span.x0) * Bits / 8);
     for (DWORD bx = span.x0; bx < span.x1; bx += Strip) {
         const DWORD dwColumns = bx + Strip < span.x1 ? Strip : span.x1 - bx;
+        const DWORD sx = bx + Walk.dwAhead * Strip;
+        const bool bSource = !bWhole && sx < span.x1;
+        const BYTE* lpAhead = bSource ? lpSrc + span.y0 * wSrcStride + sx * Bits / 8 : lpSrc;
+        const DWORD cbAhead = bSource ? (span.x1 - sx < Strip ? span.x1 - sx : Strip) * Bits / 8 : 0;
+        if (bSource && Walk.dwAhead == 1)
+            DEPrefetchRows<false>(lpAhead, wHeight - span.y0, wSrcStride, cbAhead);
         const DWORD nx = bx + Strip;
         if (nx < span.x1) {
             const DWORD dwNext = span.x1 - nx < Strip ? span.x1 - nx : Strip;
-            if (!bWhole)
-                DEPrefetchRows<false>(lpSrc + span.y0 * wSrcStride + nx * Bits / 8, wHeight - span.y0, wSrcStride,
-                                      dwNext * Bits / 8);
             DEPrefetchRows<true>(lpDst + (wWidth - nx - dwNext) * wDstStride + span.y0 * Bits / 8, dwNext, wDstStride,
                                  cbRows);
         }
+        if (bSource && Walk.dwAhead > 1)
+            DEPrefetchRows<false>(lpAhead, wHeight - span.y0, wSrcStride, cbAhead);
         for (DWORD by = span.y0; by < span.y1; by += Square) {
             const DWORD dwRows = by + Square < span.y1 ? Square : span.y1 - by;
             Turn(lpSrc + by * wSrcStride + bx * Bits / 8, wSrcStride,
