@@ -130,18 +130,23 @@ void DERotate24Avx2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, W
     if (!DEStridesHold(wWidth, wHeight, 24, wSrcStride, wDstStride))
         return;
     // Whole pairs short of the last column, as DETurnAll24 takes them, in
-    // groups of 256 columns: these tiles write a destination row in 12-byte
-    // pieces, and wider groups' rows (48 KB of destination a group at 64
-    // rows) no longer stayed in cache between a row's writes. Bands of 12
-    // rows in groups of three quads: a cold 4096 x 64 chunk took 76 to 84 us
-    // against 91 to 96 under Wine, 77 to 84 against 88 to 97 on Linux (in
-    // cache 35 against 34, 31 to 32 against 30 to 32); 16 rows (48 bytes a
-    // destination row) were as fast cold but a fifth slower in cache, their
-    // rows 12 KB apart overfilling the first level's 12-way sets, and two
-    // quads (24 bytes) or pieces spread over several steps no faster than one.
+    // groups of columns over bands of 12 rows, three quads at each step: a
+    // cold 4096 x 64 chunk took 76 to 84 us against 91 to 96 under Wine,
+    // 77 to 84 against 88 to 97 on Linux (in cache 35 against 34, 31 to 32
+    // against 30 to 32). 16 rows (48 bytes a destination row) were as fast
+    // cold but a fifth slower in cache, their rows 12 KB apart overfilling
+    // the first level's 12-way sets; two quads (24 bytes), or a row's pieces
+    // spread over several steps, were no faster than one. Groups of 256
+    // columns; in the 32-bit build 2,048 (half of a 4096 x 64 chunk), which
+    // took it cold to 67 to 71 us against 75 to 81, in cache 34 against 33.
+#if defined(__i386__)
+    const DWORD dwGroup = 2048;
+#else
+    const DWORD dwGroup = 256;
+#endif
     const DWORD dwTiledWidth = (wWidth - 1u) & ~1u;
     DETurnChunk24<DETurnBand24Avx2<3>, 12>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride,
-                                           DESpan{0, dwTiledWidth, 0, wHeight & ~1u}, 256);
+                                           DESpan{0, dwTiledWidth, 0, wHeight & ~1u}, dwGroup);
     DETurnPlain24(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiledWidth, wWidth, 0, wHeight});
 }
 
