@@ -49,7 +49,10 @@ inline void DEStoreRows(BYTE* lpCol, std::ptrdiff_t nOutStep, __m256i a, __m256i
     DEStorePiece(lpCol + 6 * nOutStep, _mm256_extracti128_si256(odd, 1), Exact);
 }
 
-// Four rows by eight columns: one 12-byte piece into each of eight destination rows.
+// Four rows by eight columns: one 12-byte piece into each of eight
+// destination rows, as a step of DEStep24Avx2 below, which keeps its own
+// copy: through this function the staged walk of large blocks compiled to
+// other code (both builds, checked by disassembly).
 template <bool Exact>
 inline void DEQuad24Avx2(const BYTE* lpRow, std::ptrdiff_t nInStride, BYTE* lpCol, std::ptrdiff_t nOutStep)
 {
@@ -66,9 +69,17 @@ template <bool Exact>
 DWORD DEStep24Avx2(const BYTE* lpRow, std::ptrdiff_t nInStride, BYTE* lpCol, std::ptrdiff_t nOutStep,
                    DWORD dwColumns)
 {
+    const __m256i kPixels = _mm256_set1_epi64x(kPixel);
+    const std::ptrdiff_t s3 = 3 * nInStride;
     DWORD x = 0;
-    for (; x + 8 <= dwColumns; x += 8, lpRow += 24, lpCol += 8 * nOutStep)
-        DEQuad24Avx2<Exact>(lpRow, nInStride, lpCol, nOutStep);
+    for (; x + 8 <= dwColumns; x += 8, lpRow += 24, lpCol += 8 * nOutStep) {
+        __m256i v0 = DELoadQuads(lpRow), v1 = DELoadQuads(lpRow + nInStride);
+        __m256i v2 = DELoadQuads(lpRow + 2 * nInStride), v3 = DELoadQuads(lpRow + s3);
+        DESwapWide<24>(v0, v1, kPixels);
+        DESwapWide<24>(v2, v3, kPixels);
+        DEStoreRows<Exact>(lpCol, nOutStep, v0, v2);
+        DEStoreRows<Exact>(lpCol + nOutStep, nOutStep, v1, v3);
+    }
     return x;
 }
 
