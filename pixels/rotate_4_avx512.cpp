@@ -4,7 +4,8 @@
 // rotate_impl.h (in the 32-bit build, two 8 x 16 ones), written 16 bytes to
 // a destination row. In the 64-bit build a block whose height is a multiple
 // of 64 takes tiles of 64 rows instead, which write whole 32-byte pieces of
-// the destination rows: chunks in place, large blocks staged.
+// the destination rows: chunks in place, large blocks staged (the 32-bit
+// build stages them in the 32-row tiles).
 #include "pixels/rotate.h"
 #include "pixels/rotate_impl.h"
 #include "pixels/rotate_tiles.h"
@@ -225,10 +226,16 @@ void DERotate4Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
     else if (wHeight % 64 == 0)
         DETurnChunk4<DETurnTile4Rows64<false>, 64>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 #else
-    // Long destination rows, staged in bands: the AVX2 kernel, which was a
-    // quarter faster there than the 32-row tile (4001 x 3999).
+    // Long destination rows, staged in bands of the 32-row tile in halves,
+    // each run of two squares asking for the next run's rows (as the 64-bit
+    // build), the rows below the tiles in SSE2 tiles where whole. Against
+    // the AVX2 kernel (interleaved, under Wine): 797 against 861 us cold and
+    // 639 against 739 in cache (4096 x 4096), 867 against 885 and 590
+    // against 634 (4001 x 3999).
+    constexpr DEWalk kLarge = {128, 128, 512, 32, 0, 2};
     if (bLong)
-        DERotate4Avx2(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+        DETurnTiled<DETurnTile4Avx512, DETurnRest4, 4, 128, 32, kLarge, DETurnStacked<DETurnTile4Vectors, 4, 16>, 32>(
+            lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
     else if (wHeight % 32 == 0)
         DETurnChunk4<DETurnTile4Avx512, 32>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 #endif
