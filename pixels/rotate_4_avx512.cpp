@@ -184,6 +184,26 @@ void DETurnChunk4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WOR
     DETurnPlain4(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwNarrow, wWidth, 0, wHeight});
 }
 
+// A large block's staged bands, a run of two squares asking for the rows of
+// a later run, each source row's two lines side by side (64-bit build: 799
+// to 840 us against 836 to 914 with a square at a time, both large blocks,
+// two interleaved runs; runs of four, no faster). Source rows a multiple of 1 KB apart share a few sets of the
+// second-level cache, where the lines of the next run only just fit beside
+// the run's own: there the next run is asked for, elsewhere the one after it
+// (4001 x 3999, three interleaved runs: 704 to 793 us against 776 to 877,
+// and at 4096 x 4096 733 to 866 against 744 to 783).
+template <DETileTurn Tile, DWORD Rows, DETileTurn Narrow>
+void DETurnLarge4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+{
+    constexpr DEWalk kNext = {128, 128, 512, Rows, 0, 2}, kLater = {128, 128, 512, Rows, 0, 2, 2};
+    if (wSrcStride % 1024 == 0)
+        DETurnTiled<Tile, DETurnRest4, 4, 128, Rows, kNext, Narrow, 32>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+                                                                         wDstStride);
+    else
+        DETurnTiled<Tile, DETurnRest4, 4, 128, Rows, kLater, Narrow, 32>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+                                                                          wDstStride);
+}
+
 }  // namespace
 
 void DERotate4Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
@@ -200,10 +220,6 @@ void DERotate4Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
     // 1,115 against 1,245 to 1,312 cold, 631 to 650 against 714 to 755 and
     // 591 to 625 against 712 to 793 in cache.
     constexpr DETileTurn Narrow = DETurnStacked<DETurnStacked<DETurnTile4Vectors, 4, 16>, 4, 32>;
-    // Runs of two squares asked for together (each source row's two lines
-    // side by side): 799 to 840 us against 836 to 914 with a square at a
-    // time (both large blocks, two interleaved runs); runs of four, no faster.
-    constexpr DEWalk kLarge = {128, 128, 512, 64, 0, 2};
     if (bLong) {
         // Streamed destinations on 64-byte rows: the staged walk's first band
         // ends on a line when it can (rotate_impl.h), which a step of 64 rows
@@ -219,8 +235,7 @@ void DERotate4Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
             lpDst += dwFirst / 2;
             wHeight = static_cast<WORD>(wHeight - dwFirst);
         }
-        DETurnTiled<DETurnTile4Rows64<false>, DETurnRest4, 4, 128, 64, kLarge, Narrow, 32>(
-            lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+        DETurnLarge4<DETurnTile4Rows64<false>, 64, Narrow>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
     } else if (wHeight % 64 == 0 && wDstStride == 32)
         DETurnChunk4<DETurnTile4Rows64<true>, 64>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
     else if (wHeight % 64 == 0)
@@ -232,10 +247,9 @@ void DERotate4Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
     // the AVX2 kernel (interleaved, under Wine): 797 against 861 us cold and
     // 639 against 739 in cache (4096 x 4096), 867 against 885 and 590
     // against 634 (4001 x 3999).
-    constexpr DEWalk kLarge = {128, 128, 512, 32, 0, 2};
     if (bLong)
-        DETurnTiled<DETurnTile4Avx512, DETurnRest4, 4, 128, 32, kLarge, DETurnStacked<DETurnTile4Vectors, 4, 16>, 32>(
-            lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+        DETurnLarge4<DETurnTile4Avx512, 32, DETurnStacked<DETurnTile4Vectors, 4, 16>>(lpSrc, lpDst, wWidth, wHeight,
+                                                                                       wSrcStride, wDstStride);
     else if (wHeight % 32 == 0)
         DETurnChunk4<DETurnTile4Avx512, 32>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 #endif
