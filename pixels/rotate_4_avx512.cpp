@@ -191,9 +191,12 @@ void DETurnChunk4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WOR
 // second-level cache, where the lines of the next run only just fit beside
 // the run's own: there the next run is asked for, elsewhere the one after it
 // (4001 x 3999, three interleaved runs: 704 to 793 us against 776 to 877,
-// and at 4096 x 4096 733 to 866 against 744 to 783).
+// and at 4096 x 4096 733 to 866 against 744 to 783). With two walks the
+// compiler stopped putting the 64-row tile inside them, which cost 4 % in
+// cache (701 against 676 us, 4096 x 4096); flattened, the walks (about 60 KB
+// of code) take it in again.
 template <DETileTurn Tile, DWORD Rows, DETileTurn Narrow>
-void DETurnLarge4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+[[gnu::flatten]] void DETurnLarge4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
     constexpr DEWalk kNext = {128, 128, 512, Rows, 0, 2}, kLater = {128, 128, 512, Rows, 0, 2, 2};
     if (wSrcStride % 1024 == 0)
