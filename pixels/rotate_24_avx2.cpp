@@ -49,6 +49,22 @@ inline void DEStoreRows(BYTE* lpCol, std::ptrdiff_t nOutStep, __m256i a, __m256i
     DEStorePiece(lpCol + 6 * nOutStep, _mm256_extracti128_si256(odd, 1), Exact);
 }
 
+// Four rows by eight columns: one 12-byte piece into each of eight
+// destination rows, as a step of DEStep24Avx2 below, which keeps its own
+// copy: through this function the staged walk of large blocks compiled to
+// other code (both builds, checked by disassembly).
+template <bool Exact>
+inline void DEQuad24Avx2(const BYTE* lpRow, std::ptrdiff_t nInStride, BYTE* lpCol, std::ptrdiff_t nOutStep)
+{
+    const __m256i kPixels = _mm256_set1_epi64x(kPixel);
+    __m256i v0 = DELoadQuads(lpRow), v1 = DELoadQuads(lpRow + nInStride);
+    __m256i v2 = DELoadQuads(lpRow + 2 * nInStride), v3 = DELoadQuads(lpRow + 3 * nInStride);
+    DESwapWide<24>(v0, v1, kPixels);
+    DESwapWide<24>(v2, v3, kPixels);
+    DEStoreRows<Exact>(lpCol, nOutStep, v0, v2);
+    DEStoreRows<Exact>(lpCol + nOutStep, nOutStep, v1, v3);
+}
+
 template <bool Exact>
 DWORD DEStep24Avx2(const BYTE* lpRow, std::ptrdiff_t nInStride, BYTE* lpCol, std::ptrdiff_t nOutStep,
                    DWORD dwColumns)
@@ -79,6 +95,41 @@ DWORD DEExactStep24Avx2(const BYTE* lpRow, std::ptrdiff_t nInStride, BYTE* lpCol
     return DEStep24Avx2<true>(lpRow, nInStride, lpCol, nOutStep, dwColumns);
 }
 
+// A chunk's band in groups of Quads * 4 rows, each group's quads turned
+// one after another at each step of eight columns, so that a destination
+// row gets its Quads pieces (12 * Quads bytes) in a burst rather than one
+// piece each time the walk passes its column, which cold took a fifth off
+// a chunk's turn (below). Bands whose rows are not whole groups take the
+// plain order.
+template <DWORD Quads>
+void DETurnBand24Avx2(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep,
+                      DWORD dwColumns, DWORD dwRows, bool bExact)
+{
+    constexpr DWORD kRows = 4 * Quads;
+    if (dwRows % kRows != 0) {
+        DETurnRows24<DEVectorStep24Avx2, DEExactStep24Avx2>(lpIn, nInStride, lpOut, nOutStep, dwColumns, dwRows, bExact);
+        return;
+    }
+    for (DWORD y = 0; y < dwRows; y += kRows) {
+        const bool bLast = bExact && y + kRows == dwRows;
+        const BYTE* lpRow = lpIn + std::ptrdiff_t(y) * nInStride;
+        BYTE* lpCol = lpOut + 3 * y;
+        DWORD x = 0;
+        for (; x + 8 <= dwColumns; x += 8, lpRow += 24, lpCol += 8 * nOutStep) {
+            for (DWORD q = 0; q + 1 < Quads; q++)
+                DEQuad24Avx2<false>(lpRow + std::ptrdiff_t(4 * q) * nInStride, nInStride, lpCol + 12 * q, nOutStep);
+            const BYTE* lpQuad = lpRow + std::ptrdiff_t(4 * (Quads - 1)) * nInStride;
+            if (bLast)
+                DEQuad24Avx2<true>(lpQuad, nInStride, lpCol + 12 * (Quads - 1), nOutStep);
+            else
+                DEQuad24Avx2<false>(lpQuad, nInStride, lpCol + 12 * (Quads - 1), nOutStep);
+        }
+        if (x < dwColumns)
+            DETurnRows24<DEVectorStep24Avx2, DEExactStep24Avx2>(lpRow, nInStride, lpCol, nOutStep, dwColumns - x, kRows,
+                                                                bLast);
+    }
+}
+
 }  // namespace
 
 void DERotate24Avx2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
@@ -90,12 +141,23 @@ void DERotate24Avx2(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, W
     if (!DEStridesHold(wWidth, wHeight, 24, wSrcStride, wDstStride))
         return;
     // Whole pairs short of the last column, as DETurnAll24 takes them, in
-    // groups of 256 columns: these tiles write each destination row 12 bytes
-    // at a time, and wider groups' rows (48 KB of destination a group at 64
-    // rows) no longer stayed in cache between a row's writes.
+    // groups of columns over bands of 12 rows, three quads at each step: a
+    // cold 4096 x 64 chunk took 76 to 84 us against 91 to 96 under Wine,
+    // 77 to 84 against 88 to 97 on Linux (in cache 35 against 34, 31 to 32
+    // against 30 to 32). 16 rows (48 bytes a destination row) were as fast
+    // cold but a fifth slower in cache, their rows 12 KB apart overfilling
+    // the first level's 12-way sets; two quads (24 bytes), or a row's pieces
+    // spread over several steps, were no faster than one. Groups of 256
+    // columns; in the 32-bit build 2,048 (half of a 4096 x 64 chunk), which
+    // took it cold to 67 to 71 us against 75 to 81, in cache 34 against 33.
+#if defined(__i386__)
+    const DWORD dwGroup = 2048;
+#else
+    const DWORD dwGroup = 256;
+#endif
     const DWORD dwTiledWidth = (wWidth - 1u) & ~1u;
-    DETurnChunk24<DETurnRows24<DEVectorStep24Avx2, DEExactStep24Avx2>, 16>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride,
-                                                        DESpan{0, dwTiledWidth, 0, wHeight & ~1u}, 256);
+    DETurnChunk24<DETurnBand24Avx2<3>, 12>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride,
+                                           DESpan{0, dwTiledWidth, 0, wHeight & ~1u}, dwGroup);
     DETurnPlain24(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiledWidth, wWidth, 0, wHeight});
 }
 

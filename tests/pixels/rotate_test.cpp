@@ -132,9 +132,10 @@ TEST(RotateKernels, EveryPathMatchesTheReference)
     // destination written past the caches there).
     const Size streamed8[] = {{2049, 2051}, {2048, 2112}};
     const Size streamed24[] = {{1201, 1203}, {1100, 1280, 48}};
-    // A 24-bit chunk of several column groups, the last one short, with
-    // columns and rows past the whole tiles.
-    const Size chunk24 = {4133, 70};
+    // 24-bit chunks of several column groups, the last one short, with
+    // columns and rows past the whole tiles: rows ending in a short band,
+    // and in a whole band of 12 (its last rows written exactly) and one row.
+    const Size chunk24[] = {{4133, 70}, {999, 73}};
     const Size streamed4 = {4100, 2048};
     const Size streamed1[] = {{8200, 4096}, {8200, 4096, 0}};
     // At 1 bit in whole lines with columns past the last square and rows
@@ -149,7 +150,7 @@ TEST(RotateKernels, EveryPathMatchesTheReference)
                 cases.insert(cases.end(), std::begin(streamed8), std::end(streamed8));
             if (depth == 24) {
                 cases.insert(cases.end(), std::begin(streamed24), std::end(streamed24));
-                cases.push_back(chunk24);
+                cases.insert(cases.end(), std::begin(chunk24), std::end(chunk24));
             }
             if (depth == 4)
                 cases.push_back(streamed4);
