@@ -187,16 +187,17 @@ void DETurnChunk4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WOR
 // A large block's staged bands, a run of two squares asking for the rows of
 // a later run, each source row's two lines side by side (64-bit build: 799
 // to 840 us against 836 to 914 with a square at a time, both large blocks,
-// two interleaved runs; runs of four, no faster). Source rows a multiple of 1 KB apart share a few sets of the
-// second-level cache, where the lines of the next run only just fit beside
-// the run's own: there the next run is asked for, elsewhere the one after it
-// (4001 x 3999, three interleaved runs: 704 to 793 us against 776 to 877,
-// and at 4096 x 4096 733 to 866 against 744 to 783). With two walks the
-// compiler stopped putting the 64-row tile inside them, which cost 4 % in
-// cache (701 against 676 us, 4096 x 4096); flattened, the walks (about 60 KB
-// of code) take it in again.
+// two interleaved runs; runs of four, no faster). Source rows a multiple of
+// 1 KB apart share a few sets of the second-level cache, where the lines of
+// the next run only just fit beside the run's own: there the next run is
+// asked for, elsewhere the one after it (4001 x 3999, three interleaved
+// runs: 704 to 793 us against 776 to 877, and at 4096 x 4096 733 to 866
+// against 744 to 783). With two walks the compiler stopped putting the
+// 64-row tile inside them, which cost 4 % in cache (701 against 676 us,
+// 4096 x 4096); flattened, the walks (about 60 KB of code) take it in again.
 template <DETileTurn Tile, DWORD Rows, DETileTurn Narrow>
-[[gnu::flatten]] void DETurnLarge4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+[[gnu::flatten]] void DETurnLarge4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride,
+                                   WORD wDstStride)
 {
     constexpr DEWalk kNext = {128, 128, 512, Rows, 0, 2}, kLater = {128, 128, 512, Rows, 0, 2, 2};
     if (wSrcStride % 1024 == 0)
@@ -245,8 +246,8 @@ void DERotate4Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
         DETurnChunk4<DETurnTile4Rows64<false>, 64>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 #else
     // Long destination rows, staged in bands of the 32-row tile in halves,
-    // each run of two squares asking for the next run's rows (as the 64-bit
-    // build), the rows below the tiles in SSE2 tiles where whole. Against
+    // in runs of two squares as in the 64-bit build, the rows below the
+    // tiles in SSE2 tiles where whole. Against
     // the AVX2 kernel (interleaved, under Wine): 797 against 861 us cold and
     // 639 against 739 in cache (4096 x 4096), 867 against 885 and 590
     // against 634 (4001 x 3999).
