@@ -4,7 +4,8 @@
 // rotate_impl.h (in the 32-bit build, two 8 x 16 ones), written 16 bytes to
 // a destination row. In the 64-bit build a block whose height is a multiple
 // of 64 takes tiles of 64 rows instead, which write whole 32-byte pieces of
-// the destination rows: chunks in place, large blocks staged.
+// the destination rows: chunks in place, large blocks staged (the 32-bit
+// build stages them in the 32-row tiles).
 #include "pixels/rotate.h"
 #include "pixels/rotate_impl.h"
 #include "pixels/rotate_tiles.h"
@@ -165,6 +166,30 @@ constexpr DEWalk kChunk = {128, 128, 512, 32, 0, 1, 2};
 constexpr DETileTurn kChunkNarrow = DETurnStacked<DETurnStacked<DETurnTile4Vectors, 4, 16>, 4, 32>;
 #endif
 
+// A large block's staged bands, a run of two squares asking for the rows of
+// a later run, each source row's two lines side by side (64-bit build: 799
+// to 840 us against 836 to 914 with a square at a time, both large blocks,
+// two interleaved runs; runs of four, no faster). Source rows a multiple of
+// 1 KB apart share a few sets of the second-level cache, where the lines of
+// the next run only just fit beside the run's own: there the next run is
+// asked for, elsewhere the one after it (4001 x 3999, three interleaved
+// runs: 704 to 793 us against 776 to 877, and at 4096 x 4096 733 to 866
+// against 744 to 783). With two walks the compiler stopped putting the
+// 64-row tile inside them, which cost 4 % in cache (701 against 676 us,
+// 4096 x 4096); flattened, the walks (about 60 KB of code) take it in again.
+template <DETileTurn Tile, DWORD Rows, DETileTurn Narrow>
+[[gnu::flatten]] void DETurnLarge4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride,
+                                   WORD wDstStride)
+{
+    constexpr DEWalk kNext = {128, 128, 512, Rows, 0, 2}, kLater = {128, 128, 512, Rows, 0, 2, 1, 2};
+    if (wSrcStride % 1024 == 0)
+        DETurnTiled<Tile, DETurnRest4, 4, 128, Rows, kNext, Narrow, 32>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+                                                                         wDstStride);
+    else
+        DETurnTiled<Tile, DETurnRest4, 4, 128, Rows, kLater, Narrow, 32>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+                                                                          wDstStride);
+}
+
 }  // namespace
 
 void DERotate4Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
@@ -181,10 +206,6 @@ void DERotate4Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
     // 1,115 against 1,245 to 1,312 cold, 631 to 650 against 714 to 755 and
     // 591 to 625 against 712 to 793 in cache.
     constexpr DETileTurn Narrow = DETurnStacked<DETurnStacked<DETurnTile4Vectors, 4, 16>, 4, 32>;
-    // Runs of two squares asked for together (each source row's two lines
-    // side by side): 799 to 840 us against 836 to 914 with a square at a
-    // time (both large blocks, two interleaved runs); runs of four, no faster.
-    constexpr DEWalk kLarge = {128, 128, 512, 64, 0, 2};
     if (bLong) {
         // Streamed destinations on 64-byte rows: the staged walk's first band
         // ends on a line when it can (rotate_impl.h), which a step of 64 rows
@@ -200,8 +221,7 @@ void DERotate4Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
             lpDst += dwFirst / 2;
             wHeight = static_cast<WORD>(wHeight - dwFirst);
         }
-        DETurnTiled<DETurnTile4Rows64<false>, DETurnRest4, 4, 128, 64, kLarge, Narrow, 32>(
-            lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+        DETurnLarge4<DETurnTile4Rows64<false>, 64, Narrow>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
     } else if (wHeight % 64 == 0 && wDstStride == 32)
         DETurnTiled<DETurnTile4Rows64<true>, DETurnPlain4, 4, 128, 64, kChunk, kChunkNarrow, 32>(
             lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
@@ -209,10 +229,15 @@ void DERotate4Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
         DETurnTiled<DETurnTile4Rows64<false>, DETurnPlain4, 4, 128, 64, kChunk, kChunkNarrow, 32>(
             lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 #else
-    // Long destination rows, staged in bands: the AVX2 kernel, which was a
-    // quarter faster there than the 32-row tile (4001 x 3999).
+    // Long destination rows, staged in bands of the 32-row tile in halves,
+    // in runs of two squares as in the 64-bit build, the rows below the
+    // tiles in SSE2 tiles where whole. Against
+    // the AVX2 kernel (interleaved, under Wine): 797 against 861 us cold and
+    // 639 against 739 in cache (4096 x 4096), 867 against 885 and 590
+    // against 634 (4001 x 3999).
     if (bLong)
-        DERotate4Avx2(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+        DETurnLarge4<DETurnTile4Avx512, 32, DETurnStacked<DETurnTile4Vectors, 4, 16>>(lpSrc, lpDst, wWidth, wHeight,
+                                                                                       wSrcStride, wDstStride);
     else if (wHeight % 32 == 0)
         DETurnTiled<DETurnTile4Avx512, DETurnPlain4, 4, 128, 32, kChunk, DETurnStacked<DETurnTile4Vectors, 4, 16>, 32>(
             lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);

@@ -351,6 +351,7 @@ struct DEWalk {
     DWORD cbWhole = 0;  // a chunk's source up to this size is asked for whole first
     DWORD dwRun = 1;    // staged squares whose source rows are asked for together (below)
     DWORD dwAhead = 1;  // strips from a chunk's strip to the one whose source it asks for
+    DWORD dwLead = 1;   // runs from a run to the one whose rows it asks for
 };
 
 // Short destination rows (a chunk of 64 scan lines turns into rows of 64
@@ -489,10 +490,11 @@ void DETurnBands(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
                 const BYTE* lpPart = lpIn + std::ptrdiff_t(y) * wSrcStride;
                 if constexpr (Walk.dwRun > 1) {
                     // A run's square q asks for the q-th share of each
-                    // step's rows of the next run, from its column nx on.
+                    // step's rows of the next run (of the one dwLead runs
+                    // on), from its column nx on.
                     static_assert(Walk.dwSquare * Bits % 512 == 0, "a square's row in whole lines");
                     const DWORD q = (bx - span.x0) / Square % Walk.dwRun;
-                    const DWORD nx = bx + (Walk.dwRun - q) * Square;
+                    const DWORD nx = bx + (Walk.dwRun - q) * Square + (Walk.dwLead - 1) * Walk.dwRun * Square;
                     const DWORD dwRunAhead =
                         nx >= span.x1 ? 0 : span.x1 - nx < Walk.dwRun * Square ? span.x1 - nx : Walk.dwRun * Square;
                     const DWORD n = y + dwPart < dwRows ? dwPart : dwEnd - by - y;
