@@ -338,6 +338,18 @@ template <bool Write>
     }
 }
 
+// Asks for cb bytes of each of dwRows source rows, nStride apart, that
+// follow bytes of the same rows asked for or read already (the next run of
+// squares along a row): from the piece's first line that starts in it
+// through its last byte, so that the line it shares with the bytes before
+// is not asked for twice. Inlined always, as DEPrefetchRows.
+[[gnu::always_inline]] inline void DEPrefetchRowsAfter(const BYTE* p, DWORD dwRows, std::ptrdiff_t nStride, DWORD cb)
+{
+    for (DWORD y = 0; y < dwRows; y++, p += nStride)
+        for (DWORD k = DWORD(0 - reinterpret_cast<std::uintptr_t>(p)) & 63; k < cb; k += 64)
+            DE_PREFETCH(p + k);
+}
+
 // How a depth's squares are walked: a square's columns (and its rows when
 // written in place), the columns of a chunk's strip (a multiple of the
 // square), the source rows of a band of staged squares and the rows turned
@@ -499,9 +511,18 @@ void DETurnBands(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
                         nx >= span.x1 ? 0 : span.x1 - nx < Walk.dwRun * Square ? span.x1 - nx : Walk.dwRun * Square;
                     const DWORD n = y + dwPart < dwRows ? dwPart : dwEnd - by - y;
                     const DWORD r0 = q * n / Walk.dwRun, r1 = (q + 1) * n / Walk.dwRun;
-                    if (dwRunAhead)
-                        DEPrefetchRows<false>(lpSrc + (by + y + r0) * wSrcStride + nx * Bits / 8, r1 - r0, wSrcStride,
-                                              dwRunAhead * Bits / 8);
+                    // The bytes before nx are this run's, or the next
+                    // one's, which the run before this one asked for. Each
+                    // line once paid only for long runs' rows (24 bits,
+                    // 768 bytes; with runs of 128 and 256 bytes, at 4 and
+                    // 8 bits, it was slower cold in some runs).
+                    const BYTE* lpRun = lpSrc + (by + y + r0) * wSrcStride + nx * Bits / 8;
+                    constexpr bool bAfter = Walk.dwRun * Square * Bits / 8 >= 512;
+                    if (!dwRunAhead) {
+                    } else if (bAfter && (Walk.dwLead == 1 || bx - span.x0 >= Walk.dwRun * Square))
+                        DEPrefetchRowsAfter(lpRun, r1 - r0, wSrcStride, dwRunAhead * Bits / 8);
+                    else
+                        DEPrefetchRows<false>(lpRun, r1 - r0, wSrcStride, dwRunAhead * Bits / 8);
                 } else if (dwAhead)
                     DEPrefetchRows<false>(lpPart + kAhead, y + dwPart < dwRows ? dwPart : dwEnd - by - y, wSrcStride,
                                           dwAhead * Bits / 8);
