@@ -518,11 +518,12 @@ void DETurnBands(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
                     // 8 bits, it was slower cold in some runs).
                     const BYTE* lpRun = lpSrc + (by + y + r0) * wSrcStride + nx * Bits / 8;
                     constexpr bool bAfter = Walk.dwRun * Square * Bits / 8 >= 512;
-                    if (!dwRunAhead) {
-                    } else if (bAfter && (Walk.dwLead == 1 || bx - span.x0 >= Walk.dwRun * Square))
-                        DEPrefetchRowsAfter(lpRun, r1 - r0, wSrcStride, dwRunAhead * Bits / 8);
-                    else
-                        DEPrefetchRows<false>(lpRun, r1 - r0, wSrcStride, dwRunAhead * Bits / 8);
+                    if (dwRunAhead) {
+                        if (bAfter && (Walk.dwLead == 1 || bx - span.x0 >= Walk.dwRun * Square))
+                            DEPrefetchRowsAfter(lpRun, r1 - r0, wSrcStride, dwRunAhead * Bits / 8);
+                        else
+                            DEPrefetchRows<false>(lpRun, r1 - r0, wSrcStride, dwRunAhead * Bits / 8);
+                    }
                 } else if (dwAhead)
                     DEPrefetchRows<false>(lpPart + kAhead, y + dwPart < dwRows ? dwPart : dwEnd - by - y, wSrcStride,
                                           dwAhead * Bits / 8);
