@@ -85,7 +85,20 @@ display=99
 while [[ -e /tmp/.X$display-lock || -e /tmp/.X11-unix/X$display ]]; do display=$((display + 1)); done
 Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
-sleep 1
+# Without a display Wine still runs the program, on its null driver: the
+# window never gets its size and every step times nothing. So wait for the
+# server's socket, and for the Wine session that the set-up and the kernels
+# started without one to end, so that the window's session has the display.
+for _ in $(seq 100); do
+  [[ -S /tmp/.X11-unix/X$display ]] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [[ ! -S /tmp/.X11-unix/X$display ]] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+  echo "bench-windows.sh: Xvfb did not start on :$display" >&2
+  exit 1
+fi
+wineserver -w
 runs=5
 [[ $smoke -eq 1 ]] && runs=1
 (cd "$build" && DISPLAY=":$display" wine tessera_show_bench.exe "$runs")

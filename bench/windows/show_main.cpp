@@ -145,6 +145,7 @@ std::unique_ptr<DEViewState> MakeRecord(const host::SectionId& id, const Window&
 
 enum class Step { Open, PageDown, Turn };
 
+// The step's time in seconds, or -1 where PageDown left the view where it was.
 double TimeStep(Step step, const host::SectionId& id, const Window& w)
 {
     std::unique_ptr<DEViewState> view = MakeRecord(id, w);
@@ -167,6 +168,13 @@ double TimeStep(Step step, const host::SectionId& id, const Window& w)
             last = view->nScrollY;
             SendMessageA(w.hwnd, WM_KEYDOWN, VK_NEXT, 0);
             UpdateWindow(w.hwnd);
+        }
+        // A view that never scrolled timed nothing: a window without its
+        // size (no display) gives the view no range.
+        if (view->nScrollY == 0) {
+            Engine(DEM_CLOSEDISPLAY, 0, 0, view.get());
+            g_view = nullptr;
+            return -1;
         }
         break;
     case Step::Turn:
@@ -209,7 +217,13 @@ int main(int argc, char** argv)
         std::memcpy(copy.data(), image.bits.data(), copy.size());
         best[0] = std::min(best[0], Now() - start);
         best[1] = std::min(best[1], TimeStep(Step::Open, id, window));
-        best[2] = std::min(best[2], TimeStep(Step::PageDown, id, window));
+        const double pagedown = TimeStep(Step::PageDown, id, window);
+        if (pagedown < 0) {
+            std::fprintf(stderr, "tessera_show_bench: PageDown did not scroll the view (has the window a display?)\n");
+            host::RemoveSection(id);
+            return 1;
+        }
+        best[2] = std::min(best[2], pagedown);
         best[3] = std::min(best[3], TimeStep(Step::Turn, id, window));
     }
     const char* const names[] = {"memcpy", "open", "pagedown", "turn"};
