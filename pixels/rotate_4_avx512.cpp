@@ -231,10 +231,9 @@ void DERotate4Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
 #else
     // Long destination rows, staged in bands of the 32-row tile in halves,
     // in runs of two squares as in the 64-bit build, the rows below the
-    // tiles in SSE2 tiles where whole. Against
-    // the AVX2 kernel (interleaved, under Wine): 797 against 861 us cold and
-    // 639 against 739 in cache (4096 x 4096), 867 against 885 and 590
-    // against 634 (4001 x 3999).
+    // tiles in SSE2 tiles where whole. Against the AVX2 kernel (interleaved,
+    // under Wine): 797 against 861 us cold and 639 against 739 in cache
+    // (4096 x 4096), 867 against 885 and 590 against 634 (4001 x 3999).
     if (bLong)
         DETurnLarge4<DETurnTile4Avx512, 32, DETurnStacked<DETurnTile4Vectors, 4, 16>>(lpSrc, lpDst, wWidth, wHeight,
                                                                                        wSrcStride, wDstStride);
