@@ -158,7 +158,7 @@ void DETurnAll24(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
     // Whole pairs of columns and rows, short of the last column (the 8-byte
     // reads); the rest goes through the plain walk.
     DETurnBlock<DETurnRows24<Step, ExactStep>, DETurnPlain24, 24, Walk>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
-                                                                  wDstStride, (wWidth - 1u) & ~1u, wHeight & ~1u);
+                                                                        wDstStride, (wWidth - 1u) & ~1u, wHeight & ~1u);
 }
 
 }  // namespace

@@ -162,8 +162,10 @@ void DETurnRest4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wSrcStride, W
 // columns past the last whole strip go through the SSE2 tile, stacked to
 // the tile's rows, and the plain walk.
 constexpr DEWalk kChunk = {128, 128, 512, 32, 0, 1, 2};
+// The columns past the last whole tile: the SSE2 tile stacked to the tile's rows.
+constexpr DETileTurn kNarrow32 = DETurnStacked<DETurnTile4Vectors, 4, 16>;
 #if !defined(__i386__)
-constexpr DETileTurn kChunkNarrow = DETurnStacked<DETurnStacked<DETurnTile4Vectors, 4, 16>, 4, 32>;
+constexpr DETileTurn kNarrow64 = DETurnStacked<kNarrow32, 4, 32>;
 #endif
 
 // A large block's staged bands, a run of two squares asking for the rows of
@@ -205,7 +207,6 @@ void DERotate4Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
     // 821 to 914 us against the AVX2 kernel's 915 to 1,025 and 1,099 to
     // 1,115 against 1,245 to 1,312 cold, 631 to 650 against 714 to 755 and
     // 591 to 625 against 712 to 793 in cache.
-    constexpr DETileTurn Narrow = DETurnStacked<DETurnStacked<DETurnTile4Vectors, 4, 16>, 4, 32>;
     if (bLong) {
         // Streamed destinations on 64-byte rows: the staged walk's first band
         // ends on a line when it can (rotate_impl.h), which a step of 64 rows
@@ -221,12 +222,12 @@ void DERotate4Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
             lpDst += dwFirst / 2;
             wHeight = static_cast<WORD>(wHeight - dwFirst);
         }
-        DETurnLarge4<DETurnTile4Rows64<false>, 64, Narrow>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+        DETurnLarge4<DETurnTile4Rows64<false>, 64, kNarrow64>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
     } else if (wHeight % 64 == 0 && wDstStride == 32)
-        DETurnTiled<DETurnTile4Rows64<true>, DETurnPlain4, 4, 128, 64, kChunk, kChunkNarrow, 32>(
+        DETurnTiled<DETurnTile4Rows64<true>, DETurnPlain4, 4, 128, 64, kChunk, kNarrow64, 32>(
             lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
     else if (wHeight % 64 == 0)
-        DETurnTiled<DETurnTile4Rows64<false>, DETurnPlain4, 4, 128, 64, kChunk, kChunkNarrow, 32>(
+        DETurnTiled<DETurnTile4Rows64<false>, DETurnPlain4, 4, 128, 64, kChunk, kNarrow64, 32>(
             lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 #else
     // Long destination rows, staged in bands of the 32-row tile in halves,
@@ -235,16 +236,15 @@ void DERotate4Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
     // under Wine): 797 against 861 us cold and 639 against 739 in cache
     // (4096 x 4096), 867 against 885 and 590 against 634 (4001 x 3999).
     if (bLong)
-        DETurnLarge4<DETurnTile4Avx512, 32, DETurnStacked<DETurnTile4Vectors, 4, 16>>(lpSrc, lpDst, wWidth, wHeight,
-                                                                                       wSrcStride, wDstStride);
+        DETurnLarge4<DETurnTile4Avx512, 32, kNarrow32>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
     else if (wHeight % 32 == 0)
-        DETurnTiled<DETurnTile4Avx512, DETurnPlain4, 4, 128, 32, kChunk, DETurnStacked<DETurnTile4Vectors, 4, 16>, 32>(
+        DETurnTiled<DETurnTile4Avx512, DETurnPlain4, 4, 128, 32, kChunk, kNarrow32, 32>(
             lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 #endif
     // Other chunks; the columns left of the last whole tile: the SSE2 tile,
     // twice down.
     else
-        DETurnTiled<DETurnTile4Avx512, DETurnPlain4, 4, 128, 32, kWalk, DETurnStacked<DETurnTile4Vectors, 4, 16>, 32>(
+        DETurnTiled<DETurnTile4Avx512, DETurnPlain4, 4, 128, 32, kWalk, kNarrow32, 32>(
             lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 }
 
