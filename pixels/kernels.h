@@ -106,9 +106,9 @@ void DERotate8Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
 
 // The files that add AVX-512 VBMI's byte permutes (*_vbmi.cpp), defining
 // TESSERA_AVX512VBMI; the path takes the AVX-512 path's kernels where it has
-// none of its own. Not in the 32-bit build, whose eight vector registers
-// its tile overflows (it ran slower than the AVX2 kernel there).
-#if defined(TESSERA_AVX512VBMI) && DE_KERNELS_AVX512 && !defined(__i386__)
+// none of its own. In the 32-bit build its 24-bit kernel turns large
+// blocks only (its chunk tile overflows the eight vector registers there).
+#if defined(TESSERA_AVX512VBMI) && DE_KERNELS_AVX512
 #define DE_KERNELS_AVX512VBMI 1
 void DERotate24Vbmi(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride);
 #else
