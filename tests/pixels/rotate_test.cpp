@@ -2,8 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "pixels/kernels.h"
 #include "pixels/rotate.h"
@@ -181,6 +189,81 @@ TEST(RotateKernels, EveryPathMatchesTheReference)
                 ASSERT_TRUE(PaddingClear(turned));
             }
         }
+}
+
+// Bytes whose last one ends a page, the next page unreadable and
+// unwritable: a kernel that reads or writes past its block faults there.
+class GuardedBytes {
+public:
+    explicit GuardedBytes(std::size_t size) : size_(size)
+    {
+#if defined(_WIN32)
+        SYSTEM_INFO info;
+        GetSystemInfo(&info);
+        page_ = info.dwPageSize;
+#else
+        page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+#endif
+        mapped_ = (size + page_ - 1) / page_ * page_ + page_;
+#if defined(_WIN32)
+        base_ = static_cast<std::uint8_t*>(VirtualAlloc(nullptr, mapped_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        DWORD old = 0;
+        if (base_ && !VirtualProtect(base_ + mapped_ - page_, page_, PAGE_NOACCESS, &old))
+            base_ = nullptr;
+#else
+        void* p = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        base_ = p == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(p);
+        if (base_ && mprotect(base_ + mapped_ - page_, page_, PROT_NONE) != 0)
+            base_ = nullptr;
+#endif
+    }
+    ~GuardedBytes()
+    {
+#if defined(_WIN32)
+        if (base_)
+            VirtualFree(base_, 0, MEM_RELEASE);
+#else
+        if (base_)
+            munmap(base_, mapped_);
+#endif
+    }
+    GuardedBytes(const GuardedBytes&) = delete;
+    GuardedBytes& operator=(const GuardedBytes&) = delete;
+
+    std::uint8_t* data() const { return base_ ? base_ + mapped_ - page_ - size_ : nullptr; }
+
+private:
+    std::size_t size_, page_ = 0, mapped_ = 0;
+    std::uint8_t* base_ = nullptr;
+};
+
+// Blocks that end where the memory does, source and destination, on every
+// path: the 24-bit large-block tiles read 8 bytes past their pixels and
+// must stop short of a row's last ones (widths of 8k to 8k + 3, rows a
+// whole number of tiles); chunks too.
+TEST(RotateKernels, NoPathTouchesBytesPastTheBlock)
+{
+    struct Size {
+        int width, height;
+    };
+    const Size sizes[] = {{256, 264}, {257, 264}, {258, 264}, {259, 264}, {1027, 64}};
+    for (const auto& [name, kernels] : Paths())
+        for (int depth : kDepths)
+            for (const Size& size : sizes) {
+                SCOPED_TRACE(testing::Message() << name << ": " << size.width << " x " << size.height << " at "
+                                                << depth << " bits");
+                const Block source = RandomBlock(size.width, size.height, depth, 13);
+                Block turned(size.height, size.width, depth);
+                GuardedBytes from(source.bytes.size()), to(turned.bytes.size());
+                ASSERT_TRUE(from.data() && to.data());
+                std::copy(source.bytes.begin(), source.bytes.end(), from.data());
+                std::fill(to.data(), to.data() + turned.bytes.size(), std::uint8_t{0});
+                DERotateKernelOf(kernels, depth)(from.data(), to.data(), static_cast<WORD>(size.width),
+                                                 static_cast<WORD>(size.height), static_cast<WORD>(source.stride),
+                                                 static_cast<WORD>(turned.stride));
+                std::copy(to.data(), to.data() + turned.bytes.size(), turned.bytes.begin());
+                ASSERT_TRUE(SamePixels(ReferenceTurn(source), turned));
+            }
 }
 
 TEST(RotateQuarter, FourTurnsGiveBackTheBlock)
