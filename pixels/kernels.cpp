@@ -40,8 +40,7 @@ bool DEProcessorHasAvx512()
 #endif
 
 #if DE_KERNELS_AVX512VBMI
-// The 24-bit turn by byte permutes (in the 32-bit build of large blocks);
-// the rest as on the AVX-512 path.
+// The 24-bit turn by byte permutes; the rest as on the AVX-512 path.
 const DEKernels kAvx512Vbmi = {DERotate1Avx512, DERotate4Avx512, DERotate8Avx512, DERotate24Vbmi,
                                DEReduceRowAvx2};
 

@@ -106,8 +106,8 @@ void DERotate8Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
 
 // The files that add AVX-512 VBMI's byte permutes (*_vbmi.cpp), defining
 // TESSERA_AVX512VBMI; the path takes the AVX-512 path's kernels where it has
-// none of its own. In the 32-bit build its 24-bit kernel turns large
-// blocks only (its chunk tile overflows the eight vector registers there).
+// none of its own. The 32-bit build turns 24-bit chunks with the tile of
+// its large blocks (the 64-bit chunk tile overflows eight registers).
 #if defined(TESSERA_AVX512VBMI) && DE_KERNELS_AVX512
 #define DE_KERNELS_AVX512VBMI 1
 void DERotate24Vbmi(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride);

@@ -1,9 +1,9 @@
-// The 24-bit quarter turn with AVX-512 byte permutes (VBMI). Chunks (64-bit
-// build): tiles of 16 source rows of 16 pixels, one row's 48 bytes a
+// The 24-bit quarter turn with AVX-512 byte permutes (VBMI). Chunks in the
+// 64-bit build: tiles of 16 source rows of 16 pixels, one row's 48 bytes a
 // vector, turned in four rounds of two-table permutes that exchange blocks
 // of 8, 4, 2 and 1 pixels between rows, then written 48 bytes to a
-// destination row. Large blocks (both builds): the staged squares of the
-// AVX2 kernel's walk in tiles of 8 x 8 pixels in four vectors.
+// destination row. Large blocks, and chunks in the 32-bit build: tiles of
+// 8 x 8 pixels in four vectors.
 #include <algorithm>
 
 #include "pixels/rotate.h"
@@ -164,8 +164,9 @@ inline void DETurnEightRows24(const BYTE* lpRow, std::ptrdiff_t nInStride, BYTE*
     }
 }
 
-// A staged square's rows (a multiple of 8) top to bottom, the last eight
-// exact where nothing past the square may be written.
+// A square's rows (a multiple of 8; staged, or a chunk's band in place)
+// top to bottom, the last eight exact where nothing past the square may be
+// written.
 void DETurnEights24(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep, DWORD dwColumns,
                     DWORD dwRows, bool bExact)
 {
@@ -202,9 +203,16 @@ void DERotate24Vbmi(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, W
         return;
     }
 #if defined(__i386__)
-    // Chunks in the 32-bit build: the AVX2 kernel, as on the AVX-512 path
-    // (the 16 x 16 tile spills in eight registers).
-    DERotate24Avx2(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+    // Chunks in the 32-bit build, where the 16 x 16 tile spills: the 8 x 8
+    // tiles in place, groups of 256 columns, bands of 16 rows. A cold
+    // 4096 x 64 chunk took 78 to 83 us against the AVX2 kernel's 96 (two
+    // runs), in cache 33 against 48 to 49 (groups of 2,048: 81 to 83 cold,
+    // 41 in cache). In the 64-bit build they were no faster cold than the
+    // 16 x 16 tile (76 against 74 us; in cache 29 against 31).
+    const DWORD dwTiled = wWidth >= 3 ? (wWidth - 3u) / 8u * 8u : 0;
+    DETurnChunk24<DETurnEights24, 16>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride,
+                                      DESpan{0, dwTiled, 0, wHeight / 8u * 8u}, 256);
+    DETurnPlain24(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiled, wWidth, 0, wHeight});
 #else
     // Groups of 384 KB of destination (2,048 columns at 64 rows, half of a
     // 4096 x 64 chunk), whole tiles wide: this tile writes 48 bytes of a
