@@ -205,10 +205,10 @@ void DERotate24Vbmi(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, W
 #if defined(__i386__)
     // Chunks in the 32-bit build, where the 16 x 16 tile spills: the 8 x 8
     // tiles in place, groups of 256 columns, bands of 16 rows. A cold
-    // 4096 x 64 chunk took 78 to 83 us against the AVX2 kernel's 96 (two
-    // runs), in cache 33 against 48 to 49 (groups of 2,048: 81 to 83 cold,
-    // 41 in cache). In the 64-bit build they were no faster cold than the
-    // 16 x 16 tile (76 against 74 us; in cache 29 against 31).
+    // 4096 x 64 chunk took 78 to 83 us against the AVX2 kernel's 96 to 97
+    // (three runs), in cache 31 to 33 against 48 to 49 (groups of 2,048:
+    // 80 to 83 cold, 41 in cache). In the 64-bit build they were no faster
+    // cold than the 16 x 16 tile (76 against 74 us; in cache 29 against 31).
     const DWORD dwTiled = wWidth >= 3 ? (wWidth - 3u) / 8u * 8u : 0;
     DETurnChunk24<DETurnEights24, 16>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride,
                                       DESpan{0, dwTiled, 0, wHeight / 8u * 8u}, 256);
