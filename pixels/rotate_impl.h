@@ -429,7 +429,7 @@ void DETurnStrips(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WOR
 const DWORD kStreamBytes = 4u << 20;
 
 // One destination line of a staged square.
-inline void DECopyLine(BYTE* lpLine, const BYTE* lpFrom, DWORD cb, bool bStream)
+inline void DECopyLine(BYTE* lpLine, const BYTE* lpFrom, DWORD cb, [[maybe_unused]] bool bStream)
 {
 #if DE_KERNELS_SSE2
     if (bStream) {
