@@ -51,7 +51,12 @@ typedef unsigned long long DEWord;
 
 // Asks for a line ahead of its use: into the second-level cache, which
 // holds lines a multiple of 4 KB apart that the first level's sets cannot;
-// a line to be written, into the first.
+// a line to be written, into the first. No kernel file is compiled with
+// -mprfchw, so a write request is a read request (prefetcht0): requests for
+// ownership (prefetchw) did not pay here, cold or in cache, in either build
+// (a line that no other core holds most likely comes exclusive to a read
+// request too), and processors with AVX2 but without the feature (Haswell)
+// do not document them.
 #if defined(__GNUC__)
 #define DE_PREFETCH(p) __builtin_prefetch((p), 0, 2)
 #define DE_PREFETCH_WRITE(p) __builtin_prefetch((p), 1, 3)
