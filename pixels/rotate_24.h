@@ -97,45 +97,20 @@ void DETurnRows24(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::
 // columns over all the span's rows, Band rows at a time (each band's source
 // rows read along the whole group, which the hardware's prefetcher follows),
 // the rows below the span through the plain walk while the group's lines
-// are in cache. The first group is asked for whole, and each later one a
-// band at a time beside the turn of the group before it (that band's source
-// rows, a share of its destination rows), so that the memory works beside
-// the tiles rather than before them.
+// are in cache. No line is asked for ahead: requests for each group, made
+// beside the turn of the group before it, were a third slower in cache and
+// no faster cold.
 template <DESquareTurn Turn, DWORD Band>
 void DETurnChunk24(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
                    DESpan span, DWORD dwGroup)
 {
     const std::ptrdiff_t nDstStep = -static_cast<std::ptrdiff_t>(wDstStride);
-    const DWORD cbRows = (wHeight - span.y0) * 3u;  // bytes of a destination row the chunk fills
     const DWORD dwBands = (span.y1 - span.y0 + Band - 1) / Band;
-    // Source rows y0 to y1 - 1 of the group at column x: every line of its
-    // pieces (bWhole), or the lines they end in (the line each begins in was
-    // the previous group's); and the destination rows of its columns i0 to i1 - 1.
-    auto ask = [&](DWORD x, DWORD y0, DWORD y1, DWORD i0, DWORD i1, bool bWhole) {
-        const DWORD dwColumns = span.x1 - x < dwGroup ? span.x1 - x : dwGroup;
-        const BYTE* p = lpSrc + y0 * wSrcStride + 3u * x;
-        for (DWORD y = y0; y < y1; y++, p += wSrcStride) {
-            if (bWhole)
-                DE_PREFETCH(p);
-            for (DWORD k = 3u * dwColumns; k > 0; k = k > 64 ? k - 64 : 0)
-                DE_PREFETCH(p + k - 1);
-        }
-        if (i1 > dwColumns)
-            i1 = dwColumns;
-        if (i0 < i1)
-            DEPrefetchRows<true>(lpDst + (wWidth - x - i1) * wDstStride + span.y0 * 3u, i1 - i0, wDstStride, cbRows);
-    };
-    if (span.x0 < span.x1)
-        ask(span.x0, span.y0, wHeight, 0, dwGroup, true);
     for (DWORD bx = span.x0; bx < span.x1; bx += dwGroup) {
         const DWORD dwColumns = span.x1 - bx < dwGroup ? span.x1 - bx : dwGroup;
-        const DWORD nx = bx + dwGroup;
         for (DWORD b = 0; b < dwBands; b++) {
             const DWORD by = span.y0 + b * Band;
             const DWORD dwRows = span.y1 - by < Band ? span.y1 - by : Band;
-            if (nx < span.x1)
-                ask(nx, by, b + 1 == dwBands ? wHeight : by + dwRows, dwGroup * b / dwBands, dwGroup * (b + 1) / dwBands,
-                    false);
             Turn(lpSrc + by * wSrcStride + 3u * bx, wSrcStride, lpDst + (wWidth - 1 - bx) * wDstStride + by * 3u,
                  nDstStep, dwColumns, dwRows, b + 1 == dwBands);
         }
