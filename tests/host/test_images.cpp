@@ -107,7 +107,8 @@ std::vector<std::uint8_t> EncodeBmp(const BmpSpec& s) {
     const int entry = core ? 3 : 4;
     const std::uint32_t offset = static_cast<std::uint32_t>(14 + s.headerSize + 4 * s.maskCount +
                                                             entry * static_cast<int>(s.palette.size()));
-    out.insert(out.end(), {'B', 'M'});
+    out.push_back('B');
+    out.push_back('M');
     put(offset + static_cast<std::uint32_t>(s.pixels.size()), 4);
     put(0, 4);
     put(offset, 4);

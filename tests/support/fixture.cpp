@@ -61,6 +61,8 @@ host::Image Blank(int width, int height, int bitsPerPixel, std::vector<RGBQUAD> 
     return image;
 }
 
+#ifndef _WIN32
+// For the picture comparisons, which the Windows test programs do not build.
 std::uint32_t QuadColor(const RGBQUAD& q) {
     return (std::uint32_t{q.rgbRed} << 16) | (std::uint32_t{q.rgbGreen} << 8) | q.rgbBlue;
 }
@@ -75,6 +77,7 @@ std::string Hex(std::uint32_t rgb) {
     std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb & 0xFFFFFF));
     return text;
 }
+#endif
 
 }  // namespace
 
