@@ -78,7 +78,10 @@ private:
             values.push_back(0);
             return;
         }
-        values.insert(values.end(), {r.rc->left, r.rc->top, r.rc->right, r.rc->bottom});
+        // One at a time: GCC 12 takes an initializer-list insert into an
+        // empty vector for an overflow.
+        for (const LONG v : {r.rc->left, r.rc->top, r.rc->right, r.rc->bottom})
+            values.push_back(v);
     }
 };
 // Records one call; returns the result for `return Traced(...)` convenience.

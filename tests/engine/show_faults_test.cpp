@@ -187,7 +187,9 @@ private:
         Paint(v);
         v.ReadAheadUntilFinished();
         // A pass that could not read the description does not finish the view.
-        if (!sim::FaultFired()) EXPECT_TRUE(v.View().dwFlags & DEF_READY);
+        if (!sim::FaultFired()) {
+            EXPECT_TRUE(v.View().dwFlags & DEF_READY);
+        }
         RepaintAndCheck(v);
 
         v.SendToWindow(WM_SETFOCUS);
@@ -269,7 +271,9 @@ private:
     // Ingestion gives its first tile a bitmap or reports that it could not.
     static void ExpectFirstTileReported(host::ViewHost& v) {
         const DEViewState& s = v.View();
-        if (s.wTileCount > 0 && !s.lpTiles[0].hBitmap) EXPECT_FALSE(host::BailOuts().empty());
+        if (s.wTileCount > 0 && !s.lpTiles[0].hBitmap) {
+            EXPECT_FALSE(host::BailOuts().empty());
+        }
     }
 
     void RepaintAndCheck(host::ViewHost& v) {
