@@ -59,11 +59,10 @@ void DETurnTile8Avx512(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, 
 // build 327 instructions a tile, with the spills). Here each vector is
 // stored whole, into slot i of a 1 KB block a tile (the stage holds a
 // band's 16 blocks), and the copy out reads each line's pieces from their
-// lanes: it moves 16 bytes at a time anyway, or joins four pieces (two) to
-// stream a 64-byte (32-byte) line at once where the line starts on such a
-// boundary. In cache (2048 x 2048) the turn took 270 to 285 us against
-// main's 364 to 417 under Wine, 269 to 281 against 359 to 364 on Linux
-// (there main's was the AVX2 kernel).
+// lanes: it moved 16 bytes at a time anyway, and streaming, it joins four
+// pieces into one 64-byte store. In cache (2048 x 2048) the turn took 260
+// to 304 us against main's 342 to 384 under Wine, 267 to 300 against 332 to
+// 355 on Linux (there main's was the AVX2 kernel; three runs each).
 constexpr DWORD kLaneSquare = 64, kLaneBand = 256;
 
 // Squares asked for together, as DEWalk::dwRun: two squares of 64 columns
@@ -121,8 +120,8 @@ inline __m128i DEPiece(const BYTE* p)
 }
 
 // A destination line from dwPieces pieces of the stage, 1 KB apart from
-// lpPiece on: streamed (bStream) in the widest stores its start allows, or
-// written through the caches.
+// lpPiece on: streamed (bStream), in 64-byte stores where the line starts
+// on a line, or written through the caches.
 inline void DECopyPieces(BYTE* lpLine, const BYTE* lpPiece, DWORD dwPieces, bool bStream)
 {
     DWORD k = 0;
@@ -134,11 +133,6 @@ inline void DECopyPieces(BYTE* lpLine, const BYTE* lpPiece, DWORD dwPieces, bool
             v = _mm512_inserti32x4(v, DEPiece(lpPiece + 1024 * (k + 3)), 3);
             _mm512_stream_si512(reinterpret_cast<__m512i*>(lpLine + 16 * k), v);
         }
-    else if (bStream && (reinterpret_cast<std::uintptr_t>(lpLine) & 31) == 0)
-        for (; k + 2 <= dwPieces; k += 2)
-            _mm256_stream_si256(reinterpret_cast<__m256i*>(lpLine + 16 * k),
-                                _mm256_inserti128_si256(_mm256_castsi128_si256(DEPiece(lpPiece + 1024 * k)),
-                                                        DEPiece(lpPiece + 1024 * (k + 1)), 1));
     for (; k < dwPieces; k++) {
         if (bStream)
             _mm_stream_si128(reinterpret_cast<__m128i*>(lpLine + 16 * k), DEPiece(lpPiece + 1024 * k));
@@ -147,16 +141,13 @@ inline void DECopyPieces(BYTE* lpLine, const BYTE* lpPiece, DWORD dwPieces, bool
     }
 }
 
-// DETurnBands at 8 bits on the lane-ordered stage: squares of 64 columns
-// (the last one a multiple of 16 wide, in 128-bit tiles, one lane of the
-// stage's slots each), bands of 256 rows, one tile (16 rows) a step, the
-// next run's rows asked for as there. Where destination rows are a multiple
-// of 32 bytes apart (not only of 64), the first band ends on a 32-byte
-// boundary too, so that the later bands stream 32- and 64-byte stores: a
-// 4001 x 3999 block (rows 4,000 bytes apart) took 1,537 to 1,640 us cold
-// against 1,546 to 1,694 with 16-byte stores and main's 1,834 to 1,898 on
-// Linux (two runs). The rows below the span go through the plain walk into
-// a stage of their own (lines of 16 bytes), joined to the band's last lines.
+// DETurnBands at 8 bits on the lane-ordered stage, for destination rows a
+// multiple of 64 bytes apart: squares of 64 columns (the last one a
+// multiple of 16 wide, in 128-bit tiles, one lane of the stage's slots
+// each, instead of a second sweep down the block), bands of 256 rows, one
+// tile (16 rows) a step, the next run's rows asked for as there. The rows
+// below the span go through the plain walk into a stage of their own
+// (lines of 16 bytes), joined to the band's last lines.
 void DETurnBands8Lanes(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
                        DESpan span)
 {
@@ -166,12 +157,14 @@ void DETurnBands8Lanes(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight
     alignas(16) BYTE abTail[Square * 16];     // 1 KB
     const bool bStream = DWORD(wWidth) * wDstStride >= kStreamBytes &&
                          ((reinterpret_cast<std::uintptr_t>(lpDst) | wDstStride) & 15) == 0;
+    // Rows a multiple of 64 bytes apart (the only ones this walk takes): a
+    // first band just long enough to end on a line puts every later band's
+    // lines on whole lines.
     DWORD dwBand = Band;
-    const DWORD cbAlign = wDstStride % 64 == 0 ? 64 : wDstStride % 32 == 0 ? 32 : 0;
-    if (bStream && cbAlign) {
-        const DWORD cbPhase = (cbAlign - (reinterpret_cast<std::uintptr_t>(lpDst) + span.y0) % cbAlign) % cbAlign;
+    if (bStream) {
+        const DWORD cbPhase = (64 - (reinterpret_cast<std::uintptr_t>(lpDst) + span.y0) % 64) % 64;
         for (DWORD dwRows = 16; cbPhase != 0 && dwRows < Band; dwRows += 16)
-            if (dwRows % cbAlign == cbPhase) {
+            if (dwRows % 64 == cbPhase) {
                 dwBand = dwRows;
                 break;
             }
@@ -219,11 +212,15 @@ void DETurnBands8Lanes(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight
 
 void DERotate8Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
-    // Long destination rows, staged in bands: the lane-ordered stage in both
-    // builds (the 64-bit build took the AVX2 kernel before, the 32-bit one
-    // this file's halves tile), the columns right of the last 16 and every
-    // row's through the plain walk.
-    if (wDstStride > 4 * kWalk.dwSquare) {
+    // Long destination rows a multiple of 64 bytes apart, staged in bands:
+    // the lane-ordered stage, in both builds; the columns right of the last
+    // 16 through the plain walk. Cold, 4096 x 4096 took 1,863 to 2,220 us
+    // against 1,919 to 2,399 for main's tiles under Wine and 1,980 to 2,195
+    // against 2,043 to 2,274 on Linux (three runs each, the fastest of ten).
+    // With other strides (4001 x 3999: 4,000 bytes) it was faster in cache
+    // but 2 to 12 % slower cold in both builds, even with 32-byte stores on
+    // a first band ending on 32 bytes: those keep main's tiles.
+    if (wDstStride > 4 * kWalk.dwSquare && wDstStride % 64 == 0) {
         if (!DEStridesHold(wWidth, wHeight, 8, wSrcStride, wDstStride))
             return;
         const DWORD dwTiled = wWidth / 16u * 16u;
@@ -233,6 +230,19 @@ void DERotate8Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
         DETurnPlain8(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiled, wWidth, 0, wHeight});
         return;
     }
+#if !defined(__i386__)
+    // Other long destination rows, staged in bands: the AVX2 tiles, which
+    // were as fast on 4096 x 4096 and a fifth faster on 4001 x 3999. In the
+    // 32-bit build, whose AVX2 tile spills, this tile's halves turn them too:
+    // 4001 x 3999 took 1,305 to 1,416 us against the AVX2 kernel's 1,668 to
+    // 1,751, 4096 x 4096 1,597 to 1,948 against 1,818 to 1,953 (the fastest
+    // of ten interleaved runs, three runs), in cache 1,258 against 1,594 and
+    // 1,480 against 1,836.
+    if (wDstStride > 4 * kWalk.dwSquare) {
+        DERotate8Avx2(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+        return;
+    }
+#endif
     // The columns left of the last whole tile: the SSE2 tile, twice down.
     DETurnTiled<DETurnTile8Avx512, DETurnPlain8, 8, 64, 16, kWalk, DETurnStacked<DETurnTile8Vectors, 8, 8>, 16>(
         lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
