@@ -173,8 +173,8 @@ constexpr DETileTurn kNarrow64 = DETurnStacked<kNarrow32, 4, 32>;
 // not a multiple of 1 KB apart fall into sets of their own; nothing past the
 // band's last step is asked for, so nothing outside the block. Against the
 // walk without them under Wine (4001 x 3999, cold, interleaved, fastest of
-// 10, four runs): 1,002 / 1,086 / 891 / 888 us against 1,034 / 1,147 / 931
-// / 935, in cache even. The 64-bit build goes without: with its 64-row
+// 10, five runs): 1,002 / 1,086 / 891 / 888 / 979 us against 1,034 / 1,147
+// / 931 / 935 / 1,047, in cache even. The 64-bit build goes without: with its 64-row
 // tile, faster cold in three runs of six (850 / 954 / 898 against 908 / 988
 // / 1,013), slower in three (by 2 to 4 %), and 1 to 4 % slower in cache.
 // Rows a multiple of 1 KB apart share a few sets of the first level, where
