@@ -168,6 +168,33 @@ constexpr DETileTurn kNarrow32 = DETurnStacked<DETurnTile4Vectors, 4, 16>;
 constexpr DETileTurn kNarrow64 = DETurnStacked<kNarrow32, 4, 32>;
 #endif
 
+// 32-bit build: a step's tile, after asking for the next step's source rows
+// (the same columns, Rows rows down) into the first-level cache, where rows
+// not a multiple of 1 KB apart fall into sets of their own; nothing past the
+// band's last step is asked for, so nothing outside the block. Against the
+// walk without them under Wine (4001 x 3999, cold, interleaved, fastest of
+// 10, five runs): 1,002 / 1,086 / 891 / 888 / 979 us against 1,034 / 1,147
+// / 931 / 935 / 1,047, in cache even. The 64-bit build goes without: with its 64-row
+// tile, faster cold in three runs of six (850 / 954 / 898 against 908 / 988
+// / 1,013), slower in three (by 2 to 4 %), and 1 to 4 % slower in cache.
+// Rows a multiple of 1 KB apart share a few sets of the first level, where
+// the requests would push out the rows the tile is reading: those blocks go
+// without too.
+template <DETileTurn Tile, DWORD Rows>
+void DETurnTilesAhead4(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep, DWORD dwColumns,
+                       DWORD dwRows, bool bExact)
+{
+    if (!bExact && dwColumns == 128) {
+        // Each row's 64 bytes, on one line or two.
+        const BYTE* p = lpIn + std::ptrdiff_t(dwRows) * nInStride;
+        for (DWORD y = 0; y < Rows; y++, p += nInStride) {
+            _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(p + 63), _MM_HINT_T0);
+        }
+    }
+    DETurnTiles<Tile, 4, 128, Rows>(lpIn, nInStride, lpOut, nOutStep, dwColumns, dwRows, bExact);
+}
+
 // A large block's staged bands, a run of two squares asking for the rows of
 // a later run, each source row's two lines side by side (64-bit build: 799
 // to 840 us against 836 to 914 with a square at a time, both large blocks,
@@ -187,9 +214,22 @@ template <DETileTurn Tile, DWORD Rows, DETileTurn Narrow>
     if (wSrcStride % 1024 == 0)
         DETurnTiled<Tile, DETurnRest4, 4, 128, Rows, kNext, Narrow, 32>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                          wDstStride);
+#if defined(__i386__)
+    else {
+        // As DETurnTiled, with the requests of the next step's rows.
+        const DWORD dwWide = wWidth / 128 * 128, dwTiledHeight = wHeight / Rows * Rows;
+        DETurnSquares<DETurnTilesAhead4<Tile, Rows>, DETurnRest4, 4, kLater>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
+                                                                            wDstStride, DESpan{0, dwWide, 0, dwTiledHeight});
+        const DWORD dwNarrow = dwWide + (wWidth - dwWide) / 32 * 32;
+        DETurnSquares<DETurnTiles<Narrow, 4, 32, Rows>, DETurnRest4, 4, kLater>(
+            lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, DESpan{dwWide, dwNarrow, 0, dwTiledHeight});
+        DETurnRest4(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwNarrow, wWidth, 0, wHeight});
+    }
+#else
     else
         DETurnTiled<Tile, DETurnRest4, 4, 128, Rows, kLater, Narrow, 32>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                           wDstStride);
+#endif
 }
 
 }  // namespace
