@@ -211,25 +211,19 @@ template <DETileTurn Tile, DWORD Rows, DETileTurn Narrow>
                                    WORD wDstStride)
 {
     constexpr DEWalk kNext = {128, 128, 512, Rows, 0, 2}, kLater = {128, 128, 512, Rows, 0, 2, 1, 2};
+#if defined(__i386__)
+    // Where the rows are not a multiple of 1 KB apart, the 32-bit build's
+    // steps ask for the next step's rows too.
+    constexpr DESquareTurn kWide = DETurnTilesAhead4<Tile, Rows>;
+#else
+    constexpr DESquareTurn kWide = DETurnTiles<Tile, 4, 128, Rows>;
+#endif
     if (wSrcStride % 1024 == 0)
         DETurnTiled<Tile, DETurnRest4, 4, 128, Rows, kNext, Narrow, 32>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
                                                                          wDstStride);
-#if defined(__i386__)
-    else {
-        // As DETurnTiled, with the requests of the next step's rows.
-        const DWORD dwWide = wWidth / 128 * 128, dwTiledHeight = wHeight / Rows * Rows;
-        DETurnSquares<DETurnTilesAhead4<Tile, Rows>, DETurnRest4, 4, kLater>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
-                                                                            wDstStride, DESpan{0, dwWide, 0, dwTiledHeight});
-        const DWORD dwNarrow = dwWide + (wWidth - dwWide) / 32 * 32;
-        DETurnSquares<DETurnTiles<Narrow, 4, 32, Rows>, DETurnRest4, 4, kLater>(
-            lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, DESpan{dwWide, dwNarrow, 0, dwTiledHeight});
-        DETurnRest4(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwNarrow, wWidth, 0, wHeight});
-    }
-#else
     else
-        DETurnTiled<Tile, DETurnRest4, 4, 128, Rows, kLater, Narrow, 32>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
-                                                                          wDstStride);
-#endif
+        DETurnTiled<Tile, DETurnRest4, 4, 128, Rows, kLater, Narrow, 32, kWide>(lpSrc, lpDst, wWidth, wHeight,
+                                                                                 wSrcStride, wDstStride);
 }
 
 }  // namespace

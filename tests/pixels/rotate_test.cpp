@@ -242,13 +242,15 @@ private:
 // Blocks that end where the memory does, source and destination, on every
 // path: the 24-bit large-block tiles read 8 bytes past their pixels and
 // must stop short of a row's last ones (widths of 8k to 8k + 3, rows a
-// whole number of tiles); chunks too.
+// whole number of tiles); chunks too, and at 8 bits the lane-ordered stage
+// of destination rows a multiple of 64 bytes apart, with a last square of
+// 16 columns, plain columns and rows below the last tile (1045 x 317).
 TEST(RotateKernels, NoPathTouchesBytesPastTheBlock)
 {
     struct Size {
         int width, height;
     };
-    const Size sizes[] = {{256, 264}, {257, 264}, {258, 264}, {259, 264}, {1027, 64}};
+    const Size sizes[] = {{256, 264}, {257, 264}, {258, 264}, {259, 264}, {1027, 64}, {1045, 317}};
     for (const auto& [name, kernels] : Paths())
         for (int depth : kDepths)
             for (const Size& size : sizes) {
