@@ -50,24 +50,23 @@ void DETurnTile8Avx512(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, 
 }
 #endif
 
-
-// ---- Large blocks: tiles written whole into a lane-ordered stage ----------
-//
-// A 16-row tile's transpose leaves, in lane l of its row i, the 16-byte
-// piece of the destination line of column 16l + i. Staged as lines, each
+// Large blocks: tiles written whole into a stage ordered by lanes. A
+// 16-row tile's transpose leaves, in lane l of its row i, the 16-byte piece
+// of the destination line of column 16l + i. Staged as lines, each
 // vector took four 16-byte stores and three lane extracts (in the 32-bit
 // build 327 instructions a tile, with the spills). Here each vector is
 // stored whole, into slot i of a 1 KB block a tile (the stage holds a
 // band's 16 blocks), and the copy out reads each line's pieces from their
 // lanes: it moved 16 bytes at a time anyway, and streaming, it joins four
 // pieces into one 64-byte store. In cache (2048 x 2048) the turn took 260
-// to 304 us against main's 342 to 384 under Wine, 267 to 300 against 332 to
-// 355 on Linux (there main's was the AVX2 kernel; three runs each).
+// to 304 us against 342 to 384 for the tiles writing lines under Wine, 267
+// to 300 against 332 to 355 on Linux (there the AVX2 kernel's; three runs
+// each).
 constexpr DWORD kLaneSquare = 64, kLaneBand = 256;
 
 // Squares asked for together, as DEWalk::dwRun: two squares of 64 columns
-// (128 bytes of each row), where the 16-byte writes into lines (main's
-// tiles) took four.
+// (128 bytes of each row), where the tiles' 16-byte writes into lines took
+// four.
 constexpr DWORD kLaneRun = 2;
 
 // Loads, stores and the 64-bit interleaves of one vector width, for the
@@ -157,18 +156,8 @@ void DETurnBands8Lanes(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight
     alignas(16) BYTE abTail[Square * 16];     // 1 KB
     const bool bStream = DWORD(wWidth) * wDstStride >= kStreamBytes &&
                          ((reinterpret_cast<std::uintptr_t>(lpDst) | wDstStride) & 15) == 0;
-    // Rows a multiple of 64 bytes apart (the only ones this walk takes): a
-    // first band just long enough to end on a line puts every later band's
-    // lines on whole lines.
-    DWORD dwBand = Band;
-    if (bStream) {
-        const DWORD cbPhase = (64 - (reinterpret_cast<std::uintptr_t>(lpDst) + span.y0) % 64) % 64;
-        for (DWORD dwRows = 16; cbPhase != 0 && dwRows < Band; dwRows += 16)
-            if (dwRows % 64 == cbPhase) {
-                dwBand = dwRows;
-                break;
-            }
-    }
+    // Rows a multiple of 64 bytes apart, the only ones this walk takes.
+    DWORD dwBand = bStream ? DEFirstBand<8, 16, kLaneBand>(lpDst, span.y0) : Band;
     for (DWORD by = span.y0; by < wHeight; by += dwBand, dwBand = Band) {
         const DWORD dwRows = by >= span.y1 ? 0 : by + dwBand < span.y1 ? dwBand : span.y1 - by;
         const DWORD dwEnd = by + dwRows < span.y1 ? by + dwRows : (by + dwBand < wHeight ? by + dwBand : wHeight);
@@ -215,11 +204,11 @@ void DERotate8Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
     // Long destination rows a multiple of 64 bytes apart, staged in bands:
     // the lane-ordered stage, in both builds; the columns right of the last
     // 16 through the plain walk. Cold, 4096 x 4096 took 1,863 to 2,220 us
-    // against 1,919 to 2,399 for main's tiles under Wine and 1,980 to 2,195
+    // against 1,919 to 2,399 for the tiles below under Wine and 1,980 to 2,195
     // against 2,043 to 2,274 on Linux (three runs each, the fastest of ten).
     // With other strides (4001 x 3999: 4,000 bytes) it was faster in cache
     // but 2 to 12 % slower cold in both builds, even with 32-byte stores on
-    // a first band ending on 32 bytes: those keep main's tiles.
+    // a first band ending on 32 bytes: those keep the tiles below.
     if (wDstStride > 4 * kWalk.dwSquare && wDstStride % 64 == 0) {
         if (!DEStridesHold(wWidth, wHeight, 8, wSrcStride, wDstStride))
             return;

@@ -429,6 +429,20 @@ void DETurnStrips(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WOR
 // fetch its line saves a third of the traffic.
 const DWORD kStreamBytes = 4u << 20;
 
+// Rows a multiple of 64 bytes apart, streamed: a first band just long
+// enough to end on a cache line's boundary puts every later band's lines on
+// whole lines, which the streaming stores then write without partial lines.
+// The first band is the fewest whole steps that end there (Band if none).
+template <DWORD Bits, DWORD Step, DWORD Band>
+inline DWORD DEFirstBand(const BYTE* lpDst, DWORD y0)
+{
+    const DWORD cbPhase = (64 - (reinterpret_cast<std::uintptr_t>(lpDst) + y0 * Bits / 8) % 64) % 64;
+    for (DWORD dwRows = Step; cbPhase != 0 && dwRows < Band; dwRows += Step)
+        if (dwRows * Bits / 8 % 64 == cbPhase)
+            return dwRows;
+    return Band;
+}
+
 // One destination line of a staged square.
 inline void DECopyLine(BYTE* lpLine, const BYTE* lpFrom, DWORD cb, [[maybe_unused]] bool bStream)
 {
@@ -479,19 +493,8 @@ void DETurnBands(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
     // Whole lines of 16 bytes, on 16-byte boundaries in every row.
     const bool bStream = DE_KERNELS_SSE2 && DWORD(wWidth) * wDstStride >= kStreamBytes && kLine % 16 == 0 &&
                          ((reinterpret_cast<std::uintptr_t>(lpDst) | wDstStride) & 15) == 0;
-    // Rows a multiple of 64 bytes apart: a first band just long enough to end
-    // on a cache line's boundary puts every later band's lines on whole
-    // lines, which the streaming stores then write without partial lines.
-    // The first band is the fewest whole steps that end there.
-    DWORD dwBand = Band;
-    if (bStream && kLine % 64 == 0 && wDstStride % 64 == 0) {
-        const DWORD cbPhase = (64 - (reinterpret_cast<std::uintptr_t>(lpDst) + span.y0 * Bits / 8) % 64) % 64;
-        for (DWORD dwRows = Step; cbPhase != 0 && dwRows < Band; dwRows += Step)
-            if (dwRows * Bits / 8 % 64 == cbPhase) {
-                dwBand = dwRows;
-                break;
-            }
-    }
+    DWORD dwBand =
+        bStream && kLine % 64 == 0 && wDstStride % 64 == 0 ? DEFirstBand<Bits, Step, Band>(lpDst, span.y0) : Band;
     for (DWORD by = span.y0; by < wHeight; by += dwBand, dwBand = Band) {
         const DWORD dwRows = by >= span.y1 ? 0 : by + dwBand < span.y1 ? dwBand : span.y1 - by;
         // The band's last row: the rows below the span ride with the band that ends it.
