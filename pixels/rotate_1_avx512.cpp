@@ -234,7 +234,14 @@ void DETurnSquare1(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std:
 // line, so that every later square reads and writes whole lines and no
 // line is shared by two squares, on blocks of 4 MB and more: 8192 x 8192
 // in cache took 440 to 555 against 680 to 730 us (Linux), 510 to 580
-// against 560 to 660 (Wine).
+// against 560 to 660 (Wine). With Stream, the bands whose lines are whole
+// (every band after a first one cut short) are streamed: 8192 x 8192
+// cold, 16 bytes past a line, went from 2.36 to 2.13 x memcpy (Linux) and
+// from 2.67 to 2.27 (Wine), the medians of seven and five runs of two
+// copies of each kernel interleaved; in cache from as fast to a fifth
+// slower. Streamed so, 2 MB blocks (4096 x 4096) were slower cold and in
+// cache: 128-byte pieces a stride apart are a poor pattern for streaming
+// stores, which only pay here where the block leaves the caches.
 template <bool Stream>
 void DETurnLines1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
@@ -249,6 +256,8 @@ void DETurnLines1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WOR
     for (DWORD by = 0; by < wHeight;) {
         const DWORD dwBand = by ? 1024u : dwFirstRows;
         const DWORD dwRows = wHeight - by < dwBand ? wHeight - by : dwBand;
+        // Streamed where the band's lines are whole: all but a first band cut short.
+        const bool bStreamBand = Stream && (dwDstOff + by / 8) % 64 == 0;
         for (DWORD bx = 0; bx < wWidth;) {
             const DWORD dwWide = bx ? 512u : dwFirstColumns;
             const DWORD dwColumns = wWidth - bx < dwWide ? wWidth - bx : dwWide;
@@ -261,10 +270,15 @@ void DETurnLines1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WOR
             const DWORD dwAsked = dwRows > 512 ? 1024u : 512u;
             const DWORD dwAhead = dwLeft < dwAsked ? dwLeft : dwAsked;
             BYTE* lpOut = lpDst + std::ptrdiff_t(wWidth - 1 - bx) * wDstStride + by / 8;
-            if (dwColumns == 512 && (dwRows == 1024 || dwRows == 512))
-                DETurnSquare1<Stream, false>(lpIn, wSrcStride, lpOut, nOutStep, lpAhead, dwAhead, dwColumns, dwRows);
+            const bool bEdge = dwColumns != 512 || (dwRows != 1024 && dwRows != 512);
+            if (bStreamBand && !bEdge)
+                DETurnSquare1<true, false>(lpIn, wSrcStride, lpOut, nOutStep, lpAhead, dwAhead, dwColumns, dwRows);
+            else if (bStreamBand)
+                DETurnSquare1<true, true>(lpIn, wSrcStride, lpOut, nOutStep, lpAhead, dwAhead, dwColumns, dwRows);
+            else if (!bEdge)
+                DETurnSquare1<false, false>(lpIn, wSrcStride, lpOut, nOutStep, lpAhead, dwAhead, dwColumns, dwRows);
             else
-                DETurnSquare1<Stream, true>(lpIn, wSrcStride, lpOut, nOutStep, lpAhead, dwAhead, dwColumns, dwRows);
+                DETurnSquare1<false, true>(lpIn, wSrcStride, lpOut, nOutStep, lpAhead, dwAhead, dwColumns, dwRows);
             bx += dwColumns;
         }
         by += dwRows;
@@ -281,9 +295,8 @@ void DERotate1Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
         return;
     // Long destination rows: whole lines a square at a time.
     if (wDstStride > 4 * kWalk.dwSquare / 8) {
-        // Whole lines on line boundaries, past the caches where the block leaves them anyway.
-        if (DWORD(wWidth) * wDstStride >= kStreamBytes &&
-            ((reinterpret_cast<std::uintptr_t>(lpDst) | wDstStride) & 63) == 0)
+        // Whole lines, past the caches where the block leaves them anyway.
+        if (DWORD(wWidth) * wDstStride >= kStreamBytes && wDstStride % 64 == 0)
             DETurnLines1<true>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
         else
             DETurnLines1<false>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);

@@ -136,8 +136,8 @@ TEST(RotateKernels, EveryPathMatchesTheReference)
     // rows a multiple of 64 bytes long, whose first band then ends on a line
     // (a destination starts 16 bytes past one, as a large block of the C
     // heap does, or 48 at 24 bits, which takes a first band of other rows),
-    // at 4 bits with such rows only, at 1 bit also on a line (the only
-    // destination written past the caches there). At 8 bits also rows a
+    // at 4 bits with such rows only, at 1 bit also on a line (16 bytes past
+    // one, every band but the first is streamed; on one, every band). At 8 bits also rows a
     // multiple of 64 bytes apart with columns past the last 64 and the
     // last 16 and rows below the last tile, streamed and not.
     const Size streamed8[] = {{2049, 2051}, {2048, 2112}, {2085, 2109}, {1045, 1021}};
