@@ -5,7 +5,9 @@
 // a destination row. In the 64-bit build a block whose height is a multiple
 // of 64 takes tiles of 64 rows instead, which write whole 32-byte pieces of
 // the destination rows: chunks in place, large blocks staged (the 32-bit
-// build stages them in the 32-row tiles).
+// build stages them in the 32-row tiles). Large blocks whose destination
+// rows are a multiple of 64 bytes apart take a stage ordered by lanes in
+// both builds.
 #include "pixels/rotate.h"
 #include "pixels/rotate_impl.h"
 #include "pixels/rotate_tiles.h"
@@ -195,6 +197,56 @@ void DETurnTilesAhead4(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, 
     DETurnTiles<Tile, 4, 128, Rows>(lpIn, nInStride, lpOut, nOutStep, dwColumns, dwRows, bExact);
 }
 
+// The even (Odd false) or odd pixels of two source rows joined into the
+// bytes of their destination lines, as the tiles above join them.
+template <bool Odd>
+inline __m512i DEJoinRows4(__m512i a, __m512i b)
+{
+    const __m512i kHigh = _mm512_set1_epi8(static_cast<char>(0xF0));
+    return Odd ? _mm512_ternarylogic_epi32(_mm512_slli_epi16(a, 4), b, kHigh, 0xE4)
+               : _mm512_ternarylogic_epi32(a, _mm512_srli_epi16(b, 4), kHigh, 0xE4);
+}
+
+template <bool Odd>
+inline __m128i DEJoinRows4(__m128i a, __m128i b)
+{
+    const __m128i kHigh = _mm_set1_epi8(static_cast<char>(0xF0));
+    return Odd ? _mm_or_si128(_mm_and_si128(_mm_slli_epi16(a, 4), kHigh), _mm_andnot_si128(kHigh, b))
+               : _mm_or_si128(_mm_and_si128(a, kHigh), _mm_andnot_si128(kHigh, _mm_srli_epi16(b, 4)));
+}
+
+// Large blocks whose destination rows are a multiple of 64 bytes apart,
+// both builds: 32 source rows of a square (128 pixels; in 128-bit vectors
+// 32) into a stage ordered by lanes (DETurnBandsLanes in rotate_impl.h),
+// each transposed vector stored whole: lane l of the even pixels' row i,
+// the piece of the line of column 32l + 2i, into slot 2i of the tile's 2 KB
+// block, the odd pixels' into slot 2i + 1. The 32-bit tile in halves above
+// spent half its time on its 256 16-byte stores into the staged lines and
+// their lane extracts. Each row pair is read once, both joins made from it
+// and the odd one kept on the stack: at 4096 pixels the 32 rows (2 KB
+// apart) share two sets of the first-level cache, which does not hold them
+// all, and a second read of each came from the second level (32-bit build,
+// in cache, against the old kernel in the same runs: 11 to 18 % faster
+// reading each row twice, three runs; 16 to 22 % reading it once, four).
+// Not inlined, as the 8-bit tile.
+template <class V>
+[[gnu::noinline]] void DETurnTile4Lanes(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut)
+{
+    alignas(64) V odd[16];
+    DETransposeToSlots<V>(
+        [&](int g, int k) {
+            const BYTE* p = lpIn + (8 * g + 2 * k) * nInStride;
+            const V a = DELoadRow(p, V()), b = DELoadRow(p + nInStride, V());
+            odd[4 * g + k] = DEJoinRows4<true>(a, b);
+            return DEJoinRows4<false>(a, b);
+        },
+        lpOut, 128);
+    DETransposeToSlots<V>([&](int g, int k) { return odd[4 * g + k]; }, lpOut + 64, 128);
+}
+
+constexpr auto DETurnBands4Lanes =
+    DETurnBandsLanes<4, 128, 512, 32, 2, DETurnTile4Lanes<__m512i>, DETurnTile4Lanes<__m128i>, DETurnRest4>;
+
 // A large block's staged bands, a run of two squares asking for the rows of
 // a later run, each source row's two lines side by side (64-bit build: 799
 // to 840 us against 836 to 914 with a square at a time, both large blocks,
@@ -234,37 +286,41 @@ void DERotate4Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
     if (!DEStridesHold(wWidth, wHeight, 4, wSrcStride, wDstStride))
         return;
     const bool bLong = wDstStride > 4 * kWalk.dwSquare / 2;
+    // Long destination rows a multiple of 64 bytes apart, in both builds:
+    // the lane-ordered stage (above), the columns right of the last 32
+    // through the plain walk. 4096 x 4096 against the tiles below (fastest
+    // of ten interleaved, four runs, two copies of the old kernel): under
+    // Wine 945 to 972 us against 964 to 1,130 cold, 653 to 724 against 813
+    // to 889 in cache; on Linux 863 to 897 against 884 to 1,079 cold (by
+    // the medians faster in all four runs), 623 to 685 against 711 to 761
+    // in cache. With other strides (4001 x 3999, with 16-byte streaming
+    // stores up to each line's first boundary) it was slower in both
+    // builds, cold and in cache (Linux 1,008 against 885 to 902 us cold):
+    // those keep the tiles below.
+    if (bLong && wDstStride % 64 == 0) {
+        const DWORD dwTiled = wWidth / 32u * 32u;
+        DETurnBands4Lanes(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride,
+                          DESpan{0, dwTiled, 0, wHeight / 32u * 32u});
+        DETurnPlain4(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiled, wWidth, 0, wHeight});
+        return;
+    }
 #if !defined(__i386__)
-    // Long destination rows: the staged bands of the AVX2 kernel with the
-    // 64-row tile, a tile a step, and the rows below it in SSE2 tiles where
-    // they make whole ones. In interleaved runs (4096 x 4096, 4001 x 3999)
-    // 821 to 914 us against the AVX2 kernel's 915 to 1,025 and 1,099 to
-    // 1,115 against 1,245 to 1,312 cold, 631 to 650 against 714 to 755 and
-    // 591 to 625 against 712 to 793 in cache.
-    if (bLong) {
-        // Streamed destinations on 64-byte rows: the staged walk's first band
-        // ends on a line when it can (rotate_impl.h), which a step of 64 rows
-        // (32 bytes) cannot do from 16 or 48 bytes past one. Those first
-        // rows (32 or 96) go through the AVX2 kernel, and the rest starts on
-        // a line.
-        const std::uintptr_t cbPhase = (64 - reinterpret_cast<std::uintptr_t>(lpDst) % 64) % 64;
-        const DWORD dwFirst = cbPhase % 32 == 16 ? DWORD(cbPhase) * 2 : 0;
-        if (dwFirst && dwFirst < wHeight && DWORD(wWidth) * wDstStride >= kStreamBytes && wDstStride % 64 == 0 &&
-            reinterpret_cast<std::uintptr_t>(lpDst) % 16 == 0) {
-            DERotate4Avx2(lpSrc, lpDst, wWidth, static_cast<WORD>(dwFirst), wSrcStride, wDstStride);
-            lpSrc += dwFirst * wSrcStride;
-            lpDst += dwFirst / 2;
-            wHeight = static_cast<WORD>(wHeight - dwFirst);
-        }
+    // Other long destination rows: the staged bands of the AVX2 kernel with
+    // the 64-row tile, a tile a step, and the rows below it in SSE2 tiles
+    // where they make whole ones. In interleaved runs (4096 x 4096, 4001 x
+    // 3999) 821 to 914 us against the AVX2 kernel's 915 to 1,025 and 1,099
+    // to 1,115 against 1,245 to 1,312 cold, 631 to 650 against 714 to 755
+    // and 591 to 625 against 712 to 793 in cache.
+    if (bLong)
         DETurnLarge4<DETurnTile4Rows64<false>, 64, kNarrow64>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
-    } else if (wHeight % 64 == 0 && wDstStride == 32)
+    else if (wHeight % 64 == 0 && wDstStride == 32)
         DETurnTiled<DETurnTile4Rows64<true>, DETurnPlain4, 4, 128, 64, kChunk, kNarrow64, 32>(
             lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
     else if (wHeight % 64 == 0)
         DETurnTiled<DETurnTile4Rows64<false>, DETurnPlain4, 4, 128, 64, kChunk, kNarrow64, 32>(
             lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 #else
-    // Long destination rows, staged in bands of the 32-row tile in halves,
+    // Other long destination rows, staged in bands of the 32-row tile in halves,
     // in runs of two squares as in the 64-bit build, the rows below the
     // tiles in SSE2 tiles where whole. Against the AVX2 kernel (interleaved,
     // under Wine): 797 against 861 us cold and 639 against 739 in cache

@@ -608,4 +608,152 @@ void DETurnTiled(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
     Plain(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwNarrow, wWidth, 0, wHeight});
 }
 
+#if defined(__AVX512BW__)
+// ---- Stages ordered by lanes -------------------------------------------------
+//
+// Large blocks whose tiles end in the 16 x 16 byte transpose of each
+// 16-byte lane: lane l of the transpose's row i is a 16-byte piece of the
+// destination line of the square's column 16l + i (at 8 bits). Each row is
+// stored whole into a slot of the stage, and the copy out reads each line's
+// pieces from their lanes: it moves 16 bytes at a time anyway, and
+// streaming, it joins four pieces into one 64-byte store.
+
+// Loads, stores and the 64-bit interleaves of one vector width, for tiles
+// in 512-bit vectors and in 128-bit ones (one lane of each slot: the
+// columns right of the last whole square).
+inline __m512i DELoadRow(const BYTE* p, __m512i) { return _mm512_loadu_si512(p); }
+inline __m128i DELoadRow(const BYTE* p, __m128i) { return DELoadVector(p); }
+inline void DEStoreSlot(BYTE* p, __m512i v) { _mm512_store_si512(p, v); }
+inline void DEStoreSlot(BYTE* p, __m128i v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), v); }
+inline __m512i DEUnpackLo64(__m512i a, __m512i b) { return _mm512_unpacklo_epi64(a, b); }
+inline __m512i DEUnpackHi64(__m512i a, __m512i b) { return _mm512_unpackhi_epi64(a, b); }
+inline __m128i DEUnpackLo64(__m128i a, __m128i b) { return _mm_unpacklo_epi64(a, b); }
+inline __m128i DEUnpackHi64(__m128i a, __m128i b) { return _mm_unpackhi_epi64(a, b); }
+
+// The 16 x 16 transpose in each lane of 16 rows (row(g, k): row 4g + k),
+// its row i stored at lpOut + i * cbSlot. Two passes, so that few vectors are live at
+// once (the 32-bit build has eight registers): each group of four rows in
+// two rounds of interleaves into c[g][j], a lane holding its columns 4j to
+// 4j + 3 of the group's rows (32 bits a column), then for each j the
+// groups' pieces joined in two more rounds.
+template <class V, class Row>
+[[gnu::always_inline]] inline void DETransposeToSlots(Row row, BYTE* lpOut, std::ptrdiff_t cbSlot)
+{
+    alignas(64) V c[4][4];
+    for (int g = 0; g < 4; g++) {
+        const V r0 = row(g, 0), r1 = row(g, 1), r2 = row(g, 2), r3 = row(g, 3);
+        const V b0 = DEUnpackLo8(r0, r1), b1 = DEUnpackHi8(r0, r1), b2 = DEUnpackLo8(r2, r3), b3 = DEUnpackHi8(r2, r3);
+        c[g][0] = DEUnpackLo16(b0, b2);
+        c[g][1] = DEUnpackHi16(b0, b2);
+        c[g][2] = DEUnpackLo16(b1, b3);
+        c[g][3] = DEUnpackHi16(b1, b3);
+    }
+    for (int j = 0; j < 4; j++) {
+        // Columns 4j and 4j + 1 (lo), 4j + 2 and 4j + 3 (hi), rows 0 to 7 and 8 to 15.
+        const V lo01 = DEUnpackLo32(c[0][j], c[1][j]), hi01 = DEUnpackHi32(c[0][j], c[1][j]);
+        const V lo23 = DEUnpackLo32(c[2][j], c[3][j]), hi23 = DEUnpackHi32(c[2][j], c[3][j]);
+        DEStoreSlot(lpOut + cbSlot * (4 * j), DEUnpackLo64(lo01, lo23));
+        DEStoreSlot(lpOut + cbSlot * (4 * j + 1), DEUnpackHi64(lo01, lo23));
+        DEStoreSlot(lpOut + cbSlot * (4 * j + 2), DEUnpackLo64(hi01, hi23));
+        DEStoreSlot(lpOut + cbSlot * (4 * j + 3), DEUnpackHi64(hi01, hi23));
+    }
+}
+
+inline __m128i DEPiece(const BYTE* p)
+{
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// A destination line from dwPieces pieces of the stage, cbApart bytes apart
+// from lpPiece on: streamed (bStream), in 64-byte stores where the line
+// starts on a line, or written through the caches.
+template <DWORD cbApart>
+inline void DECopyPieces(BYTE* lpLine, const BYTE* lpPiece, DWORD dwPieces, bool bStream)
+{
+    DWORD k = 0;
+    if (bStream && (reinterpret_cast<std::uintptr_t>(lpLine) & 63) == 0)
+        for (; k + 4 <= dwPieces; k += 4) {
+            __m512i v = _mm512_castsi128_si512(DEPiece(lpPiece + cbApart * k));
+            v = _mm512_inserti32x4(v, DEPiece(lpPiece + cbApart * (k + 1)), 1);
+            v = _mm512_inserti32x4(v, DEPiece(lpPiece + cbApart * (k + 2)), 2);
+            v = _mm512_inserti32x4(v, DEPiece(lpPiece + cbApart * (k + 3)), 3);
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(lpLine + 16 * k), v);
+        }
+    for (; k < dwPieces; k++) {
+        if (bStream)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(lpLine + 16 * k), DEPiece(lpPiece + cbApart * k));
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(lpLine + 16 * k), DEPiece(lpPiece + cbApart * k));
+    }
+}
+
+// A tile of a lane-ordered stage: Step source rows of a square (Wide), or
+// of a quarter of one (Narrow, 128-bit vectors), into a block of slots.
+typedef void (*DELaneTile)(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut);
+
+// DETurnBands on the lane-ordered stage: squares of Square columns (a
+// 64-byte line of each source row; the last one a multiple of a quarter
+// wide, in Narrow tiles, one lane of the stage's slots each, instead of a
+// second sweep down the block), bands of Band rows, one tile (Step rows,
+// a 16-byte piece of each destination line) a step, the next run's rows
+// asked for as there. A tile's block holds Square / 4 slots of 64 bytes:
+// line c's piece is in lane c / (Square / 4) of slot c % (Square / 4). The
+// rows below the span go through the plain walk into a stage of their own
+// (lines of 16 bytes), joined to the band's last lines.
+template <DWORD Bits, DWORD Square, DWORD Band, DWORD Step, DWORD Run, DELaneTile Wide, DELaneTile Narrow,
+          DEPlainTurn Plain>
+void DETurnBandsLanes(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
+                      DESpan span)
+{
+    static_assert(Square * Bits == 512 && Step * Bits == 128 && Band % Step == 0, "64-byte rows, 16-byte pieces");
+    constexpr DWORD kSlots = Square / 4, cbBlock = 64 * kSlots;
+    const std::ptrdiff_t nDstStep = -static_cast<std::ptrdiff_t>(wDstStride);
+    alignas(64) BYTE abLanes[Band / Step * cbBlock];
+    alignas(16) BYTE abTail[Square * 16];
+    const bool bStream = DWORD(wWidth) * wDstStride >= kStreamBytes &&
+                         ((reinterpret_cast<std::uintptr_t>(lpDst) | wDstStride) & 15) == 0;
+    DWORD dwBand = bStream ? DEFirstBand<Bits, Step, Band>(lpDst, span.y0) : Band;
+    for (DWORD by = span.y0; by < wHeight; by += dwBand, dwBand = Band) {
+        const DWORD dwRows = by >= span.y1 ? 0 : by + dwBand < span.y1 ? dwBand : span.y1 - by;
+        const DWORD dwEnd = by + dwRows < span.y1 ? by + dwRows : (by + dwBand < wHeight ? by + dwBand : wHeight);
+        const DWORD dwTail = dwEnd - by - dwRows;
+        for (DWORD bx = span.x0; bx < span.x1; bx += Square) {
+            const DWORD dwColumns = bx + Square < span.x1 ? Square : span.x1 - bx;
+            const BYTE* lpIn = lpSrc + by * wSrcStride + bx * Bits / 8;
+            BYTE* lpOut = lpDst + (wWidth - 1 - bx) * wDstStride + by * Bits / 8;
+            const DWORD q = (bx - span.x0) / Square % Run;
+            const DWORD nx = bx + (Run - q) * Square;
+            const DWORD dwRunAhead = nx >= span.x1 ? 0 : span.x1 - nx < Run * Square ? span.x1 - nx : Run * Square;
+            for (DWORD y = 0; y < dwRows; y += Step) {
+                if (dwRunAhead) {
+                    const DWORD n = y + Step < dwRows ? Step : dwEnd - by - y;
+                    const DWORD r0 = q * n / Run, r1 = (q + 1) * n / Run;
+                    DEPrefetchRows<false>(lpSrc + (by + y + r0) * wSrcStride + nx * Bits / 8, r1 - r0, wSrcStride,
+                                          dwRunAhead * Bits / 8);
+                }
+                const BYTE* lpTile = lpIn + std::ptrdiff_t(y) * wSrcStride;
+                BYTE* lpBlock = abLanes + y * (cbBlock / Step);
+                if (dwColumns == Square)
+                    Wide(lpTile, wSrcStride, lpBlock);
+                else
+                    for (DWORD n = 0; n < dwColumns; n += kSlots)
+                        Narrow(lpTile + n * Bits / 8, wSrcStride, lpBlock + n * Bits / 8);
+            }
+            if (dwTail)
+                Plain(lpIn + std::ptrdiff_t(dwRows) * wSrcStride, abTail, static_cast<WORD>(Square), wSrcStride, 16,
+                      DESpan{0, dwColumns, 0, dwTail});
+            for (DWORD c = 0; c < dwColumns; c++) {
+                BYTE* lpLine = lpOut + std::ptrdiff_t(c) * nDstStep;
+                DECopyPieces<cbBlock>(lpLine, abLanes + (c % kSlots) * 64 + (c / kSlots) * 16, dwRows / Step,
+                                      bStream && dwTail == 0);
+                if (dwTail)
+                    std::memcpy(lpLine + dwRows * Bits / 8, abTail + (Square - 1 - c) * 16, (dwTail * Bits + 7) / 8);
+            }
+        }
+    }
+    if (bStream)
+        _mm_sfence();
+}
+#endif
+
 }  // namespace

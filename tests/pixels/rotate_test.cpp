@@ -146,7 +146,10 @@ TEST(RotateKernels, EveryPathMatchesTheReference)
     // columns and rows past the whole tiles: rows ending in a short band,
     // and in a whole band of 12 (its last rows written exactly) and one row.
     const Size chunk24[] = {{4133, 70}, {999, 73}};
-    const Size streamed4 = {4100, 2048};
+    // At 4 bits also rows a multiple of 64 bytes apart with columns past the
+    // last square and the last 32 and rows below the last tile (an odd
+    // number), streamed and not.
+    const Size streamed4[] = {{4100, 2048}, {4197, 2045}, {1093, 1021}};
     const Size streamed1[] = {{8200, 4096}, {8200, 4096, 0}};
     // At 1 bit in whole lines with columns past the last square and rows
     // below the last band: under a tile, and over half a band; and over
@@ -163,7 +166,7 @@ TEST(RotateKernels, EveryPathMatchesTheReference)
                 cases.insert(cases.end(), std::begin(chunk24), std::end(chunk24));
             }
             if (depth == 4)
-                cases.push_back(streamed4);
+                cases.insert(cases.end(), std::begin(streamed4), std::end(streamed4));
             if (depth == 1) {
                 cases.insert(cases.end(), std::begin(streamed1), std::end(streamed1));
                 cases.insert(cases.end(), std::begin(lines1), std::end(lines1));
@@ -244,13 +247,14 @@ private:
 // must stop short of a row's last ones (widths of 8k to 8k + 3, rows a
 // whole number of tiles); chunks too, and at 8 bits the lane-ordered stage
 // of destination rows a multiple of 64 bytes apart, with a last square of
-// 16 columns, plain columns and rows below the last tile (1045 x 317).
+// 16 columns, plain columns and rows below the last tile (1045 x 317), and
+// at 4 bits the same (165 x 1021).
 TEST(RotateKernels, NoPathTouchesBytesPastTheBlock)
 {
     struct Size {
         int width, height;
     };
-    const Size sizes[] = {{256, 264}, {257, 264}, {258, 264}, {259, 264}, {1027, 64}, {1045, 317}};
+    const Size sizes[] = {{256, 264}, {257, 264}, {258, 264}, {259, 264}, {1027, 64}, {1045, 317}, {165, 1021}};
     for (const auto& [name, kernels] : Paths())
         for (int depth : kDepths)
             for (const Size& size : sizes) {
