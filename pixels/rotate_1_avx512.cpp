@@ -159,9 +159,10 @@ void DETurnSquare1Lines(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut,
     // level. In tiles of 4 KB (b[t][g]) a step's 16 loads fell into one set
     // of its 12 ways, which cost where the lines are streamed and the
     // buffer has the first level to itself: 8192 x 8192 in cache took 626
-    // to 738 against 665 to 837 us (Linux, four interleaved runs), 774 to
-    // 972 against 798 to 1,231 (Wine, eight), cold 904 to 1,233 against 979
-    // to 1,294 and 1,043 to 1,539 against 1,089 to 1,594.
+    // to 738 against 665 to 785 us on Linux (the fastest of ten, six
+    // interleaved runs), 774 to 870 against 845 to 1,084 under Wine (five);
+    // cold 904 to 1,233 against 979 to 1,180 (faster in five runs of six)
+    // and 1,043 to 1,539 against 1,089 to 1,383 (four of five).
     alignas(64) __m512i b[64][Tiles + 1];
     for (int t = 0; t < Tiles; t++) {
         const std::ptrdiff_t nTile = 64 * t * nInStride;
