@@ -138,7 +138,7 @@ inline __mmask64 DEFirstBytes(DWORD cb)
 // A square of 64 x Tiles source rows by 512 pixels turned into whole
 // destination lines: the row of pixel p, at lpOut + p * nOutStep, gets its
 // 8 x Tiles bytes in adjacent 64-byte stores. The tiles' rows go to a
-// buffer on the stack (64 KB for 1,024 rows), 8 bytes of each destination
+// buffer on the stack (68 KB for 1,024 rows), 8 bytes of each destination
 // row from each tile; an 8 x 8 transpose of those 8-byte pieces across
 // eight tiles then makes each line. The staged squares' 8-byte writes, 512
 // a tile, were most of their turn's work. Lines of 64 bytes a stride apart
@@ -153,15 +153,24 @@ void DETurnSquare1Lines(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut,
                         const BYTE* lpAhead, DWORD dwAhead, DWORD dwColumns, DWORD dwRows)
 {
     const __mmask64 kRow = DEFirstBytes((dwColumns + 7) / 8);
-    // b[t][8m + n]: o[n] of tile t (DETurnRows1Gfni).
-    alignas(64) __m512i b[Tiles][64];
+    // b[8m + n][t]: o[n] of tile t (DETurnRows1Gfni). A gather step's
+    // pieces lie side by side and each step's a line past the last one's,
+    // so that a tile's 64 vectors still fall into 64 sets of the first
+    // level. In tiles of 4 KB (b[t][g]) a step's 16 loads fell into one set
+    // of its 12 ways, which cost where the lines are streamed and the
+    // buffer has the first level to itself: 8192 x 8192 in cache took 626
+    // to 738 against 665 to 785 us on Linux (the fastest of ten, six
+    // interleaved runs), 774 to 870 against 845 to 1,084 under Wine (five);
+    // cold 904 to 1,233 against 979 to 1,180 (faster in five runs of six)
+    // and 1,043 to 1,539 against 1,089 to 1,383 (four of five).
+    alignas(64) __m512i b[64][Tiles + 1];
     for (int t = 0; t < Tiles; t++) {
         const std::ptrdiff_t nTile = 64 * t * nInStride;
         if (dwAhead > 64u * t)
             DEPrefetchRows<false>(lpAhead + nTile, dwAhead - 64 * t < 64u ? dwAhead - 64 * t : 64u, nInStride, 64);
         const auto put = [&](int m, const __m512i o[8]) {
             for (int n = 0; n < 8; n++)
-                b[t][8 * m + n] = o[n];
+                b[8 * m + n][t] = o[n];
         };
         if (!Edge)
             DETurnRows1Gfni(lpIn + nTile, nInStride, put);
@@ -170,10 +179,10 @@ void DETurnSquare1Lines(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut,
         else
             // No rows: its bytes of each line lie past the line's end.
             for (int g = 0; g < 64; g++)
-                b[t][g] = _mm512_setzero_si512();
+                b[g][t] = _mm512_setzero_si512();
     }
     const DWORD cbLine = (dwRows + 7) / 8;
-    // Piece p = 2l + q of b[t][g] is tile t's share of the row of pixel
+    // Piece p = 2l + q of b[g][t] is tile t's share of the row of pixel
     // 128l + 2g + q: the transpose gathers row p's pieces into y[p].
     for (int g = 0; g < 64; g++)
         for (int q = 0; q < 2; q++) {
@@ -183,8 +192,8 @@ void DETurnSquare1Lines(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut,
                     continue;
                 __m512i a[4];
                 for (int t = 0; t < 4; t++)
-                    a[t] = q ? _mm512_unpackhi_epi64(b[8 * h + 2 * t][g], b[8 * h + 2 * t + 1][g])
-                             : _mm512_unpacklo_epi64(b[8 * h + 2 * t][g], b[8 * h + 2 * t + 1][g]);
+                    a[t] = q ? _mm512_unpackhi_epi64(b[g][8 * h + 2 * t], b[g][8 * h + 2 * t + 1])
+                             : _mm512_unpacklo_epi64(b[g][8 * h + 2 * t], b[g][8 * h + 2 * t + 1]);
                 const __m512i lo = _mm512_shuffle_i64x2(a[0], a[1], 0x44);
                 const __m512i hi = _mm512_shuffle_i64x2(a[0], a[1], 0xEE);
                 const __m512i lo2 = _mm512_shuffle_i64x2(a[2], a[3], 0x44);
