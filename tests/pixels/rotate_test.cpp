@@ -137,9 +137,9 @@ TEST(RotateKernels, EveryPathMatchesTheReference)
     // (a destination starts 16 bytes past one, as a large block of the C
     // heap does, or 48 at 24 bits, which takes a first band of other rows),
     // at 4 bits with such rows only, at 1 bit also on a line (16 bytes past
-    // one, every band but the first is streamed; on one, every band). At 8 bits also rows a
-    // multiple of 64 bytes apart with columns past the last 64 and the
-    // last 16 and rows below the last tile, streamed and not.
+    // one, every band but the first is streamed; on one, every band). At 8
+    // bits also rows a multiple of 64 bytes apart with columns past the last
+    // 64 and the last 16 and rows below the last tile, streamed and not.
     const Size streamed8[] = {{2049, 2051}, {2048, 2112}, {2085, 2109}, {1045, 1021}};
     const Size streamed24[] = {{1201, 1203}, {1100, 1280, 48}};
     // 24-bit chunks of several column groups, the last one short, with
