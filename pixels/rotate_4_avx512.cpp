@@ -18,6 +18,25 @@ namespace {
 
 constexpr DEWalk kWalk = {128, 128, 512, 32};  // as rotate_4.cpp
 
+// The even (Odd false) or odd pixels of two source rows joined into the
+// bytes of their destination lines: the high nibbles of a and b (even),
+// or their low nibbles (odd), a's first.
+template <bool Odd>
+inline __m512i DEJoinRows4(__m512i a, __m512i b)
+{
+    const __m512i kHigh = _mm512_set1_epi8(static_cast<char>(0xF0));
+    return Odd ? _mm512_ternarylogic_epi32(_mm512_slli_epi16(a, 4), b, kHigh, 0xE4)
+               : _mm512_ternarylogic_epi32(a, _mm512_srli_epi16(b, 4), kHigh, 0xE4);
+}
+
+template <bool Odd>
+inline __m128i DEJoinRows4(__m128i a, __m128i b)
+{
+    const __m128i kHigh = _mm_set1_epi8(static_cast<char>(0xF0));
+    return Odd ? _mm_or_si128(_mm_and_si128(_mm_slli_epi16(a, 4), kHigh), _mm_andnot_si128(kHigh, b))
+               : _mm_or_si128(_mm_and_si128(a, kHigh), _mm_andnot_si128(kHigh, _mm_srli_epi16(b, 4)));
+}
+
 // Sixteen joined rows turned and stored: lane l's row i to lpOut + (16l + i)
 // * nOutStep.
 inline void DEStoreTurned16(__m512i r[16], BYTE* lpOut, std::ptrdiff_t nOutStep)
@@ -37,15 +56,13 @@ inline void DEStoreTurned16(__m512i r[16], BYTE* lpOut, std::ptrdiff_t nOutStep)
 template <bool Odd>
 inline void DETurnHalves4(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
 {
-    const __m512i kHigh = _mm512_set1_epi8(static_cast<char>(0xF0));
     alignas(64) __m512i first[8];
     __m512i r[8], o[8];
     for (int half = 0; half < 2; half++) {
         for (int m = 0; m < 8; m++) {
             const BYTE* p = lpIn + (16 * half + 2 * m) * nInStride;
             const __m512i a = _mm512_loadu_si512(p), b = _mm512_loadu_si512(p + nInStride);
-            r[m] = Odd ? _mm512_ternarylogic_epi32(_mm512_slli_epi16(a, 4), b, kHigh, 0xE4)
-                       : _mm512_ternarylogic_epi32(a, _mm512_srli_epi16(b, 4), kHigh, 0xE4);
+            r[m] = DEJoinRows4<Odd>(a, b);
         }
         DETransposeRows(r, half ? o : first);
     }
@@ -65,19 +82,18 @@ void DETurnTile4Avx512(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, 
 #else
 void DETurnTile4Avx512(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
 {
-    const __m512i kHigh = _mm512_set1_epi8(static_cast<char>(0xF0));
     __m512i r[16];
     // The even pixels (high nibbles), then the odd, each of 16 row pairs.
     for (int m = 0; m < 16; m++) {
         const __m512i a = _mm512_loadu_si512(lpIn + 2 * m * nInStride);
         const __m512i b = _mm512_loadu_si512(lpIn + (2 * m + 1) * nInStride);
-        r[m] = _mm512_ternarylogic_epi32(a, _mm512_srli_epi16(b, 4), kHigh, 0xE4);
+        r[m] = DEJoinRows4<false>(a, b);
     }
     DEStoreTurned16(r, lpOut, 2 * nOutStep);
     for (int m = 0; m < 16; m++) {
         const __m512i a = _mm512_loadu_si512(lpIn + 2 * m * nInStride);
         const __m512i b = _mm512_loadu_si512(lpIn + (2 * m + 1) * nInStride);
-        r[m] = _mm512_ternarylogic_epi32(_mm512_slli_epi16(a, 4), b, kHigh, 0xE4);
+        r[m] = DEJoinRows4<true>(a, b);
     }
     DEStoreTurned16(r, lpOut + nOutStep, 2 * nOutStep);
 }
@@ -92,7 +108,6 @@ void DETurnTile4Avx512(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, 
 template <bool Packed>
 void DETurnTile4Rows64(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep)
 {
-    const __m512i kHigh = _mm512_set1_epi8(static_cast<char>(0xF0));
     // [half][0]: the even pixels' pieces, [half][1]: the odd ones'.
     alignas(64) __m512i turned[2][2][16];
     for (int half = 0; half < 2; half++) {
@@ -101,8 +116,8 @@ void DETurnTile4Rows64(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, 
         for (int m = 0; m < 16; m++) {
             const __m512i a = _mm512_loadu_si512(lpRows + 2 * m * nInStride);
             const __m512i b = _mm512_loadu_si512(lpRows + (2 * m + 1) * nInStride);
-            r[m] = _mm512_ternarylogic_epi32(a, _mm512_srli_epi16(b, 4), kHigh, 0xE4);
-            turned[half][1][m] = _mm512_ternarylogic_epi32(_mm512_slli_epi16(a, 4), b, kHigh, 0xE4);
+            r[m] = DEJoinRows4<false>(a, b);
+            turned[half][1][m] = DEJoinRows4<true>(a, b);
         }
         DETransposeLanes16(r);
         for (int i = 0; i < 16; i++)
@@ -195,24 +210,6 @@ void DETurnTilesAhead4(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, 
         }
     }
     DETurnTiles<Tile, 4, 128, Rows>(lpIn, nInStride, lpOut, nOutStep, dwColumns, dwRows, bExact);
-}
-
-// The even (Odd false) or odd pixels of two source rows joined into the
-// bytes of their destination lines, as the tiles above join them.
-template <bool Odd>
-inline __m512i DEJoinRows4(__m512i a, __m512i b)
-{
-    const __m512i kHigh = _mm512_set1_epi8(static_cast<char>(0xF0));
-    return Odd ? _mm512_ternarylogic_epi32(_mm512_slli_epi16(a, 4), b, kHigh, 0xE4)
-               : _mm512_ternarylogic_epi32(a, _mm512_srli_epi16(b, 4), kHigh, 0xE4);
-}
-
-template <bool Odd>
-inline __m128i DEJoinRows4(__m128i a, __m128i b)
-{
-    const __m128i kHigh = _mm_set1_epi8(static_cast<char>(0xF0));
-    return Odd ? _mm_or_si128(_mm_and_si128(_mm_slli_epi16(a, 4), kHigh), _mm_andnot_si128(kHigh, b))
-               : _mm_or_si128(_mm_and_si128(a, kHigh), _mm_andnot_si128(kHigh, _mm_srli_epi16(b, 4)));
 }
 
 // Large blocks whose destination rows are a multiple of 64 bytes apart,

@@ -126,7 +126,9 @@ inline void DEStoreTurnedWords(DEWord r[8], BYTE* lpOut, std::ptrdiff_t nOutStep
     inline V DEUnpackLo16(V a, V b) { return P##_unpacklo_epi16(a, b); }                        \
     inline V DEUnpackHi16(V a, V b) { return P##_unpackhi_epi16(a, b); }                        \
     inline V DEUnpackLo32(V a, V b) { return P##_unpacklo_epi32(a, b); }                        \
-    inline V DEUnpackHi32(V a, V b) { return P##_unpackhi_epi32(a, b); }
+    inline V DEUnpackHi32(V a, V b) { return P##_unpackhi_epi32(a, b); }                        \
+    inline V DEUnpackLo64(V a, V b) { return P##_unpacklo_epi64(a, b); }                        \
+    inline V DEUnpackHi64(V a, V b) { return P##_unpackhi_epi64(a, b); }
 #if DE_KERNELS_SSE2
 DE_UNPACKS(__m128i, _mm)
 #endif
@@ -618,17 +620,13 @@ void DETurnTiled(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
 // pieces from their lanes: it moves 16 bytes at a time anyway, and
 // streaming, it joins four pieces into one 64-byte store.
 
-// Loads, stores and the 64-bit interleaves of one vector width, for tiles
+// Loads and stores of one vector width, for tiles
 // in 512-bit vectors and in 128-bit ones (one lane of each slot: the
 // columns right of the last whole square).
 inline __m512i DELoadRow(const BYTE* p, __m512i) { return _mm512_loadu_si512(p); }
 inline __m128i DELoadRow(const BYTE* p, __m128i) { return DELoadVector(p); }
 inline void DEStoreSlot(BYTE* p, __m512i v) { _mm512_store_si512(p, v); }
 inline void DEStoreSlot(BYTE* p, __m128i v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), v); }
-inline __m512i DEUnpackLo64(__m512i a, __m512i b) { return _mm512_unpacklo_epi64(a, b); }
-inline __m512i DEUnpackHi64(__m512i a, __m512i b) { return _mm512_unpackhi_epi64(a, b); }
-inline __m128i DEUnpackLo64(__m128i a, __m128i b) { return _mm_unpacklo_epi64(a, b); }
-inline __m128i DEUnpackHi64(__m128i a, __m128i b) { return _mm_unpackhi_epi64(a, b); }
 
 // The 16 x 16 transpose in each lane of 16 rows (row(g, k): row 4g + k),
 // its row i stored at lpOut + i * cbSlot. Two passes, so that few vectors are live at
