@@ -445,6 +445,22 @@ inline DWORD DEFirstBand(const BYTE* lpDst, DWORD y0)
     return Band;
 }
 
+// A run of Run squares asks, during its turn, for the rows of a later run:
+// the next one, or the one Lead runs on. Square q of the run asks for the
+// q-th share of each step's rows, from column nx on, dwColumns of them (0
+// where that run lies past the span).
+struct DERunAhead {
+    DWORD q, nx, dwColumns;
+};
+
+template <DWORD Run, DWORD Lead = 1>
+inline DERunAhead DERunAheadOf(DWORD bx, DWORD x0, DWORD x1, DWORD Square)
+{
+    const DWORD q = (bx - x0) / Square % Run;
+    const DWORD nx = bx + (Run - q) * Square + (Lead - 1) * Run * Square;
+    return {q, nx, nx >= x1 ? 0 : x1 - nx < Run * Square ? x1 - nx : Run * Square};
+}
+
 // One destination line of a staged square.
 inline void DECopyLine(BYTE* lpLine, const BYTE* lpFrom, DWORD cb, [[maybe_unused]] bool bStream)
 {
@@ -511,14 +527,11 @@ void DETurnBands(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
                 const DWORD dwPart = y + Step < dwRows ? Step : dwRows - y;
                 const BYTE* lpPart = lpIn + std::ptrdiff_t(y) * wSrcStride;
                 if constexpr (Walk.dwRun > 1) {
-                    // A run's square q asks for the q-th share of each
-                    // step's rows of the next run (of the one dwLead runs
-                    // on), from its column nx on.
+                    // This square's share of the next run's (or the
+                    // dwLead-th run's) rows, as DERunAheadOf says.
                     static_assert(Walk.dwSquare * Bits % 512 == 0, "a square's row in whole lines");
-                    const DWORD q = (bx - span.x0) / Square % Walk.dwRun;
-                    const DWORD nx = bx + (Walk.dwRun - q) * Square + (Walk.dwLead - 1) * Walk.dwRun * Square;
-                    const DWORD dwRunAhead =
-                        nx >= span.x1 ? 0 : span.x1 - nx < Walk.dwRun * Square ? span.x1 - nx : Walk.dwRun * Square;
+                    const auto [q, nx, dwRunAhead] =
+                        DERunAheadOf<Walk.dwRun, Walk.dwLead>(bx, span.x0, span.x1, Square);
                     const DWORD n = y + dwPart < dwRows ? dwPart : dwEnd - by - y;
                     const DWORD r0 = q * n / Walk.dwRun, r1 = (q + 1) * n / Walk.dwRun;
                     // The bytes before nx are this run's, or the next
@@ -719,9 +732,7 @@ void DETurnBandsLanes(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight,
             const DWORD dwColumns = bx + Square < span.x1 ? Square : span.x1 - bx;
             const BYTE* lpIn = lpSrc + by * wSrcStride + bx * Bits / 8;
             BYTE* lpOut = lpDst + (wWidth - 1 - bx) * wDstStride + by * Bits / 8;
-            const DWORD q = (bx - span.x0) / Square % Run;
-            const DWORD nx = bx + (Run - q) * Square;
-            const DWORD dwRunAhead = nx >= span.x1 ? 0 : span.x1 - nx < Run * Square ? span.x1 - nx : Run * Square;
+            const auto [q, nx, dwRunAhead] = DERunAheadOf<Run>(bx, span.x0, span.x1, Square);
             for (DWORD y = 0; y < dwRows; y += Step) {
                 if (dwRunAhead) {
                     const DWORD n = y + Step < dwRows ? Step : dwEnd - by - y;
