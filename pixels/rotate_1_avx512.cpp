@@ -250,7 +250,13 @@ void DETurnSquare1(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std:
 // copies of each kernel interleaved; in cache from as fast to a fifth
 // slower. Streamed so, 2 MB blocks (4096 x 4096) were slower cold and in
 // cache: 128-byte pieces a stride apart are a poor pattern for streaming
-// stores, which only pay here where the block leaves the caches.
+// stores, which only pay here where the block leaves the caches. Each
+// column of squares walked top to bottom instead (its destination one
+// region, filled within a few squares) was slower cold in both builds:
+// 4096 x 4096 282 to 312 against 248 to 284 us (Linux, four runs of two
+// copies of each kernel interleaved), 277 to 363 against 263 to 330 (Wine,
+// three), and 5 to 10 % slower in cache; pairs of columns and groups of
+// four, each band's squares left to right, were no faster.
 template <bool Stream>
 void DETurnLines1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
