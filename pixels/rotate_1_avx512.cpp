@@ -36,12 +36,27 @@ constexpr DEWalk kWalk = {512, 512, 512, 64};
 // DETurnBlocks1Gfni leaves the turned blocks before the second transpose:
 // w[m][k], lane l, half q, byte i: byte k of the destination row of pixel
 // 8 (16l + 2m + q) + i.
+// Asks for the lines of a row's 64 bytes, dwRows rows nStride apart, into
+// the first level (DETurnSquare1Lines says why that level).
+inline void DEAskRows1(const BYTE* p, DWORD dwRows, std::ptrdiff_t nStride)
+{
+    for (DWORD y = 0; y < dwRows; y++, p += nStride) {
+        _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
+        if (reinterpret_cast<std::uintptr_t>(p) & 63)
+            _mm_prefetch(reinterpret_cast<const char*>(p + 63), _MM_HINT_T0);
+    }
+}
+
+// lpAhead: rows asked for (DEAskRows1) eight at a time, one group before
+// each group of the tile's, dwAhead of them.
 template <bool Edge = false>
 inline void DETurnBlocks1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, __m512i w[8][8], DWORD dwRows = 64,
-                              __mmask64 kRow = ~__mmask64(0))
+                              __mmask64 kRow = ~__mmask64(0), const BYTE* lpAhead = nullptr, DWORD dwAhead = 0)
 {
     const __m512i kBits = _mm512_set1_epi64(0x0102040810204080ll);
     for (int k = 0; k < 8; k++) {
+        if (dwAhead > 8u * k)
+            DEAskRows1(lpAhead + 8 * k * nInStride, dwAhead - 8 * k < 8u ? dwAhead - 8 * k : 8u, nInStride);
         __m512i r[8], o[8];
         for (int j = 0; j < 8; j++)
             if (!Edge)
@@ -57,10 +72,10 @@ inline void DETurnBlocks1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, __m512
 
 template <bool Edge = false, class Put>
 inline void DETurnRows1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, Put put, DWORD dwRows = 64,
-                            __mmask64 kRow = ~__mmask64(0))
+                            __mmask64 kRow = ~__mmask64(0), const BYTE* lpAhead = nullptr, DWORD dwAhead = 0)
 {
     alignas(64) __m512i w[8][8];
-    DETurnBlocks1Gfni<Edge>(lpIn, nInStride, w, dwRows, kRow);
+    DETurnBlocks1Gfni<Edge>(lpIn, nInStride, w, dwRows, kRow, lpAhead, dwAhead);
     for (int m = 0; m < 8; m++) {
         __m512i o[8];
         DETransposeRows(w[m], o);
@@ -166,20 +181,22 @@ void DETurnSquare1Lines(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut,
     alignas(64) __m512i b[64][Tiles + 1];
     for (int t = 0; t < Tiles; t++) {
         const std::ptrdiff_t nTile = 64 * t * nInStride;
-        if (dwAhead > 64u * t)
-            DEPrefetchRows<false>(lpAhead + nTile, dwAhead - 64 * t < 64u ? dwAhead - 64 * t : 64u, nInStride, 64);
+        const DWORD dwAsk = dwAhead > 64u * t ? (dwAhead - 64 * t < 64u ? dwAhead - 64 * t : 64u) : 0;
+        const BYTE* lpAsk = dwAsk ? lpAhead + nTile : nullptr;
         const auto put = [&](int m, const __m512i o[8]) {
             for (int n = 0; n < 8; n++)
                 b[8 * m + n][t] = o[n];
         };
         if (!Edge)
-            DETurnRows1Gfni(lpIn + nTile, nInStride, put);
+            DETurnRows1Gfni(lpIn + nTile, nInStride, put, 64, ~__mmask64(0), lpAsk, dwAsk);
         else if (dwRows > 64u * t)
-            DETurnRows1Gfni<true>(lpIn + nTile, nInStride, put, dwRows - 64 * t, kRow);
-        else
+            DETurnRows1Gfni<true>(lpIn + nTile, nInStride, put, dwRows - 64 * t, kRow, lpAsk, dwAsk);
+        else {
             // No rows: its bytes of each line lie past the line's end.
+            DEAskRows1(lpAsk, dwAsk, nInStride);
             for (int g = 0; g < 64; g++)
                 b[g][t] = _mm512_setzero_si512();
+        }
     }
     const DWORD cbLine = (dwRows + 7) / 8;
     // Piece p = 2l + q of b[g][t] is tile t's share of the row of pixel
