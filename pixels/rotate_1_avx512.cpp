@@ -37,7 +37,7 @@ constexpr DEWalk kWalk = {512, 512, 512, 64};
 // w[m][k], lane l, half q, byte i: byte k of the destination row of pixel
 // 8 (16l + 2m + q) + i.
 // Asks for the lines of a row's 64 bytes, dwRows rows nStride apart, into
-// the first level (DETurnSquare1Lines says why that level).
+// the first level (DETurnSquare1Lines says why).
 inline void DEAskRows1(const BYTE* p, DWORD dwRows, std::ptrdiff_t nStride)
 {
     for (DWORD y = 0; y < dwRows; y++, p += nStride) {
@@ -160,9 +160,23 @@ inline __mmask64 DEFirstBytes(DWORD cb)
 // are what the memory handles worst, so the square is two bands tall, 128
 // bytes a row (8192 x 8192 took 1,263 to 1,451 us against 1,794 to 2,092
 // in 64-byte lines, and 1,633 in 256-byte ones). lpAhead is the next
-// square's first source row, of which dwAhead rows are asked for, a tile's
-// rows at a time (a request, not a read: it cannot fault). With Edge, only
-// dwColumns pixels of dwRows rows are read and written.
+// square's first source row, of which dwAhead rows are asked for (a
+// request, not a read: it cannot fault), each tile the next square's rows
+// of the same tile, eight of them before each of its eight-row groups and
+// into the first level. Cold, the source's misses were most of the cost
+// (the tiles alone took 170 to 180 us on 4096 x 4096 from memory, 39 from
+// the first level), and asking for a tile's 64 rows at its start into the
+// second level came too late. Against two copies of that kernel, the
+// fastest of ten cold in four interleaved runs: Linux 4001 x 3999 200 to
+// 262 us against 221 to 293, 4096 x 4096 193 to 279 against 216 to 312,
+// 8192 x 8192 952 to 1,031 against 959 to 1,133, faster than both copies
+// in nine cases of twelve (ten by the medians); under Wine 220 to 242
+// against 222 to 326, 221 to 248 against 225 to 313, 976 to 1,191 against
+// 1,009 to 1,365, nine of twelve. In cache 8192 x 8192 took up to 10 %
+// less (faster than both copies in seven runs of eight, both builds), the
+// 2 MB blocks as long (4096 x 4096 under Wine 1 to 5 % longer). Asked for at once into the first level, or spread as now into
+// the second, they were not faster cold. With Edge, only dwColumns pixels
+// of dwRows rows are read and written.
 template <bool Stream, int Tiles, bool Edge>
 void DETurnSquare1Lines(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep,
                         const BYTE* lpAhead, DWORD dwAhead, DWORD dwColumns, DWORD dwRows)
