@@ -36,12 +36,27 @@ constexpr DEWalk kWalk = {512, 512, 512, 64};
 // DETurnBlocks1Gfni leaves the turned blocks before the second transpose:
 // w[m][k], lane l, half q, byte i: byte k of the destination row of pixel
 // 8 (16l + 2m + q) + i.
+// Asks for the lines of a row's 64 bytes, dwRows rows nStride apart, into
+// the first level (DETurnSquare1Lines says why).
+inline void DEAskRows1(const BYTE* p, DWORD dwRows, std::ptrdiff_t nStride)
+{
+    for (DWORD y = 0; y < dwRows; y++, p += nStride) {
+        _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
+        if (reinterpret_cast<std::uintptr_t>(p) & 63)
+            _mm_prefetch(reinterpret_cast<const char*>(p + 63), _MM_HINT_T0);
+    }
+}
+
+// lpAhead: rows asked for (DEAskRows1) eight at a time, one group before
+// each group of the tile's, dwAhead of them.
 template <bool Edge = false>
 inline void DETurnBlocks1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, __m512i w[8][8], DWORD dwRows = 64,
-                              __mmask64 kRow = ~__mmask64(0))
+                              __mmask64 kRow = ~__mmask64(0), const BYTE* lpAhead = nullptr, DWORD dwAhead = 0)
 {
     const __m512i kBits = _mm512_set1_epi64(0x0102040810204080ll);
     for (int k = 0; k < 8; k++) {
+        if (dwAhead > 8u * k)
+            DEAskRows1(lpAhead + 8 * k * nInStride, dwAhead - 8 * k < 8u ? dwAhead - 8 * k : 8u, nInStride);
         __m512i r[8], o[8];
         for (int j = 0; j < 8; j++)
             if (!Edge)
@@ -57,10 +72,10 @@ inline void DETurnBlocks1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, __m512
 
 template <bool Edge = false, class Put>
 inline void DETurnRows1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, Put put, DWORD dwRows = 64,
-                            __mmask64 kRow = ~__mmask64(0))
+                            __mmask64 kRow = ~__mmask64(0), const BYTE* lpAhead = nullptr, DWORD dwAhead = 0)
 {
     alignas(64) __m512i w[8][8];
-    DETurnBlocks1Gfni<Edge>(lpIn, nInStride, w, dwRows, kRow);
+    DETurnBlocks1Gfni<Edge>(lpIn, nInStride, w, dwRows, kRow, lpAhead, dwAhead);
     for (int m = 0; m < 8; m++) {
         __m512i o[8];
         DETransposeRows(w[m], o);
@@ -145,9 +160,23 @@ inline __mmask64 DEFirstBytes(DWORD cb)
 // are what the memory handles worst, so the square is two bands tall, 128
 // bytes a row (8192 x 8192 took 1,263 to 1,451 us against 1,794 to 2,092
 // in 64-byte lines, and 1,633 in 256-byte ones). lpAhead is the next
-// square's first source row, of which dwAhead rows are asked for, a tile's
-// rows at a time (a request, not a read: it cannot fault). With Edge, only
-// dwColumns pixels of dwRows rows are read and written.
+// square's first source row, of which dwAhead rows are asked for (a
+// request, not a read: it cannot fault), each tile the next square's rows
+// of the same tile, eight of them before each of its eight-row groups and
+// into the first level. Cold, the source's misses were most of the cost
+// (the tiles alone took 170 to 180 us on 4096 x 4096 from memory, 39 from
+// the first level), and asking for a tile's 64 rows at its start into the
+// second level came too late. Against two copies of that kernel, the
+// fastest of ten cold in four interleaved runs: Linux 4001 x 3999 200 to
+// 262 us against 221 to 293, 4096 x 4096 193 to 279 against 216 to 312,
+// 8192 x 8192 952 to 1,031 against 959 to 1,133, faster than both copies
+// in nine cases of twelve (ten by the medians); under Wine 220 to 242
+// against 222 to 326, 221 to 248 against 225 to 313, 976 to 1,191 against
+// 1,009 to 1,365, nine of twelve. In cache 8192 x 8192 took up to 10 %
+// less (faster than both copies in seven runs of eight, both builds), the
+// 2 MB blocks as long (4096 x 4096 under Wine 1 to 5 % longer). Asked for at once into the first level, or spread as now into
+// the second, they were not faster cold. With Edge, only dwColumns pixels
+// of dwRows rows are read and written.
 template <bool Stream, int Tiles, bool Edge>
 void DETurnSquare1Lines(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep,
                         const BYTE* lpAhead, DWORD dwAhead, DWORD dwColumns, DWORD dwRows)
@@ -166,20 +195,22 @@ void DETurnSquare1Lines(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut,
     alignas(64) __m512i b[64][Tiles + 1];
     for (int t = 0; t < Tiles; t++) {
         const std::ptrdiff_t nTile = 64 * t * nInStride;
-        if (dwAhead > 64u * t)
-            DEPrefetchRows<false>(lpAhead + nTile, dwAhead - 64 * t < 64u ? dwAhead - 64 * t : 64u, nInStride, 64);
+        const DWORD dwAsk = dwAhead > 64u * t ? (dwAhead - 64 * t < 64u ? dwAhead - 64 * t : 64u) : 0;
+        const BYTE* lpAsk = dwAsk ? lpAhead + nTile : nullptr;
         const auto put = [&](int m, const __m512i o[8]) {
             for (int n = 0; n < 8; n++)
                 b[8 * m + n][t] = o[n];
         };
         if (!Edge)
-            DETurnRows1Gfni(lpIn + nTile, nInStride, put);
+            DETurnRows1Gfni(lpIn + nTile, nInStride, put, 64, ~__mmask64(0), lpAsk, dwAsk);
         else if (dwRows > 64u * t)
-            DETurnRows1Gfni<true>(lpIn + nTile, nInStride, put, dwRows - 64 * t, kRow);
-        else
+            DETurnRows1Gfni<true>(lpIn + nTile, nInStride, put, dwRows - 64 * t, kRow, lpAsk, dwAsk);
+        else {
             // No rows: its bytes of each line lie past the line's end.
+            DEAskRows1(lpAsk, dwAsk, nInStride);
             for (int g = 0; g < 64; g++)
                 b[g][t] = _mm512_setzero_si512();
+        }
     }
     const DWORD cbLine = (dwRows + 7) / 8;
     // Piece p = 2l + q of b[g][t] is tile t's share of the row of pixel
