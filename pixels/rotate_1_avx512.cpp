@@ -20,6 +20,19 @@ namespace {
 // Chunks' strips of a tile's width (large blocks go in DETurnLines1's squares).
 constexpr DEWalk kWalk = {512, 512, 512, 64};
 
+// Asks for the lines of a row's 64 bytes, dwRows rows nStride apart, into
+// the first level (DETurnSquare1Lines says why). DEPrefetchRows asks for
+// the same lines into the second; its general form (any length, rows side
+// by side taken as one piece) is not unrolled as this one is.
+inline void DEAskRows1(const BYTE* p, DWORD dwRows, std::ptrdiff_t nStride)
+{
+    for (DWORD y = 0; y < dwRows; y++, p += nStride) {
+        _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
+        if (reinterpret_cast<std::uintptr_t>(p) & 63)
+            _mm_prefetch(reinterpret_cast<const char*>(p + 63), _MM_HINT_T0);
+    }
+}
+
 // Rows 8k to 8k + 7 of the tile, byte c of each, hold the 8 x 8 block of
 // band k and byte column c; pixel 8c + i of row 8k + j is bit 7 - i of
 // byte j. Transposed so that the block is one 64-bit lane (byte j from row
@@ -36,19 +49,9 @@ constexpr DEWalk kWalk = {512, 512, 512, 64};
 // DETurnBlocks1Gfni leaves the turned blocks before the second transpose:
 // w[m][k], lane l, half q, byte i: byte k of the destination row of pixel
 // 8 (16l + 2m + q) + i.
-// Asks for the lines of a row's 64 bytes, dwRows rows nStride apart, into
-// the first level (DETurnSquare1Lines says why).
-inline void DEAskRows1(const BYTE* p, DWORD dwRows, std::ptrdiff_t nStride)
-{
-    for (DWORD y = 0; y < dwRows; y++, p += nStride) {
-        _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
-        if (reinterpret_cast<std::uintptr_t>(p) & 63)
-            _mm_prefetch(reinterpret_cast<const char*>(p + 63), _MM_HINT_T0);
-    }
-}
-
-// lpAhead: rows asked for (DEAskRows1) eight at a time, one group before
-// each group of the tile's, dwAhead of them.
+//
+// lpAhead: dwAhead rows asked for (DEAskRows1) eight at a time, one group
+// before each of the tile's eight-row groups.
 template <bool Edge = false>
 inline void DETurnBlocks1Gfni(const BYTE* lpIn, std::ptrdiff_t nInStride, __m512i w[8][8], DWORD dwRows = 64,
                               __mmask64 kRow = ~__mmask64(0), const BYTE* lpAhead = nullptr, DWORD dwAhead = 0)
@@ -174,9 +177,10 @@ inline __mmask64 DEFirstBytes(DWORD cb)
 // against 222 to 326, 221 to 248 against 225 to 313, 976 to 1,191 against
 // 1,009 to 1,365, nine of twelve. In cache 8192 x 8192 took up to 10 %
 // less (faster than both copies in seven runs of eight, both builds), the
-// 2 MB blocks as long (4096 x 4096 under Wine 1 to 5 % longer). Asked for at once into the first level, or spread as now into
-// the second, they were not faster cold. With Edge, only dwColumns pixels
-// of dwRows rows are read and written.
+// 2 MB blocks as long (4096 x 4096 under Wine 1 to 5 % longer). Asked for
+// at once into the first level, or spread as now into the second, they
+// were not faster cold. With Edge, only dwColumns pixels of dwRows rows
+// are read and written.
 template <bool Stream, int Tiles, bool Edge>
 void DETurnSquare1Lines(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep,
                         const BYTE* lpAhead, DWORD dwAhead, DWORD dwColumns, DWORD dwRows)
