@@ -237,10 +237,10 @@ void DERotate4Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
     // their last band was written through the caches and their tiles did
     // not ask for the next tile's rows; ragged (DETurnBands4Ragged) they
     // win, against two copies of the tiles' kernel (fastest of ten,
-    // interleaved): under Wine 759 to 913 us against 855 to 1,178 cold
-    // (faster than both in all four runs), 619 to 670 against 735 to 830
-    // in cache; on Linux 752 to 793 against 838 to 1,014 cold (all three
-    // runs), 572 to 612 against 573 to 631 in cache.
+    // interleaved, seven runs in each build; cold faster in every run):
+    // under Wine 677 to 913 us against 803 to 1,178 cold, 544 to 670
+    // against 651 to 830 in cache; on Linux 718 to 838 against 827 to 1,014
+    // cold, 536 to 624 against 538 to 632 in cache.
     if (wDstStride > 4 * kWalk.dwSquare / 2) {
         const DWORD dwTiled = wWidth / 32u * 32u;
         const DESpan span = {0, dwTiled, 0, wHeight / 32u * 32u};
