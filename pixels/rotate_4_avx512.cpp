@@ -4,10 +4,8 @@
 // rotate_impl.h (in the 32-bit build, two 8 x 16 ones), written 16 bytes to
 // a destination row. In the 64-bit build a block whose height is a multiple
 // of 64 takes tiles of 64 rows instead, which write whole 32-byte pieces of
-// the destination rows: chunks in place, large blocks staged (the 32-bit
-// build stages them in the 32-row tiles). Large blocks whose destination
-// rows are a multiple of 64 bytes apart take a stage ordered by lanes in
-// both builds.
+// the destination rows in place. Large blocks take a stage ordered by
+// lanes in both builds.
 #include "pixels/rotate.h"
 #include "pixels/rotate_impl.h"
 #include "pixels/rotate_tiles.h"
@@ -150,7 +148,7 @@ void DETurnTile4Rows64(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, 
 }
 #endif
 
-// The plain walk of the rows below the 64-row tiles (up to 63, joined to
+// The plain walk of the rows below the stage's tiles (up to 31, joined to
 // the last band) and of the columns right of them, but for the whole SSE2
 // tiles of 16 rows x 32 pixels among them: a large block's last rows
 // would otherwise take the plain walk for a whole band's width of pixels.
@@ -185,41 +183,13 @@ constexpr DETileTurn kNarrow32 = DETurnStacked<DETurnTile4Vectors, 4, 16>;
 constexpr DETileTurn kNarrow64 = DETurnStacked<kNarrow32, 4, 32>;
 #endif
 
-// 32-bit build: a step's tile, after asking for the next step's source rows
-// (the same columns, Rows rows down) into the first-level cache, where rows
-// not a multiple of 1 KB apart fall into sets of their own; nothing past the
-// band's last step is asked for, so nothing outside the block. Against the
-// walk without them under Wine (4001 x 3999, cold, interleaved, fastest of
-// 10, five runs): 1,002 / 1,086 / 891 / 888 / 979 us against 1,034 / 1,147
-// / 931 / 935 / 1,047, in cache even. The 64-bit build goes without: with its 64-row
-// tile, faster cold in three runs of six (850 / 954 / 898 against 908 / 988
-// / 1,013), slower in three (by 2 to 4 %), and 1 to 4 % slower in cache.
-// Rows a multiple of 1 KB apart share a few sets of the first level, where
-// the requests would push out the rows the tile is reading: those blocks go
-// without too.
-template <DETileTurn Tile, DWORD Rows>
-void DETurnTilesAhead4(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep, DWORD dwColumns,
-                       DWORD dwRows, bool bExact)
-{
-    if (!bExact && dwColumns == 128) {
-        // Each row's 64 bytes, on one line or two.
-        const BYTE* p = lpIn + std::ptrdiff_t(dwRows) * nInStride;
-        for (DWORD y = 0; y < Rows; y++, p += nInStride) {
-            _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(p + 63), _MM_HINT_T0);
-        }
-    }
-    DETurnTiles<Tile, 4, 128, Rows>(lpIn, nInStride, lpOut, nOutStep, dwColumns, dwRows, bExact);
-}
-
-// Large blocks whose destination rows are a multiple of 64 bytes apart,
-// both builds: 32 source rows of a square (128 pixels; in 128-bit vectors
-// 32) into a stage ordered by lanes (DETurnBandsLanes in rotate_impl.h),
-// each transposed vector stored whole: lane l of the even pixels' row i,
-// the piece of the line of column 32l + 2i, into slot 2i of the tile's 2 KB
-// block, the odd pixels' into slot 2i + 1. The 32-bit tile in halves above
-// spent half its time on its 256 16-byte stores into the staged lines and
-// their lane extracts. Each row pair is read once, both joins made from it
+// Large blocks, both builds: 32 source rows of a square (128 pixels; in
+// 128-bit vectors 32) into a stage ordered by lanes (DETurnBandsLanes in
+// rotate_impl.h), each transposed vector stored whole: lane l of the even
+// pixels' row i, the piece of the line of column 32l + 2i, into slot 2i of
+// the tile's 2 KB block, the odd pixels' into slot 2i + 1. The 32-bit tile
+// in halves above spent half its time on its 256 16-byte stores into the
+// staged lines and their lane extracts. Each row pair is read once, both joins made from it
 // and the odd one kept on the stack: at 4096 pixels the 32 rows (2 KB
 // apart) share two sets of the first-level cache, which does not hold them
 // all, and a second read of each came from the second level (32-bit build,
@@ -241,39 +211,13 @@ template <class V>
     DETransposeToSlots<V>([&](int g, int k) { return odd[4 * g + k]; }, lpOut + 64, 128);
 }
 
+// Destination rows a multiple of 64 bytes apart, and other (ragged) ones
+// (DETurnBandsLanes in rotate_impl.h). With the ragged walk at 4096 x 4096
+// too, that block was 2 to 4 % slower in cache in some runs: it keeps its own.
 constexpr auto DETurnBands4Lanes =
     DETurnBandsLanes<4, 128, 512, 32, 2, DETurnTile4Lanes<__m512i>, DETurnTile4Lanes<__m128i>, DETurnRest4>;
-
-// A large block's staged bands, a run of two squares asking for the rows of
-// a later run, each source row's two lines side by side (64-bit build: 799
-// to 840 us against 836 to 914 with a square at a time, both large blocks,
-// two interleaved runs; runs of four, no faster). Source rows a multiple of
-// 1 KB apart share a few sets of the second-level cache, where the lines of
-// the next run only just fit beside the run's own: there the next run is
-// asked for, elsewhere the one after it (4001 x 3999, three interleaved
-// runs: 704 to 793 us against 776 to 877, and at 4096 x 4096 733 to 866
-// against 744 to 783). With two walks the compiler stopped putting the
-// 64-row tile inside them, which cost 4 % in cache (701 against 676 us,
-// 4096 x 4096); flattened, the walks (about 60 KB of code) take it in again.
-template <DETileTurn Tile, DWORD Rows, DETileTurn Narrow>
-[[gnu::flatten]] void DETurnLarge4(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride,
-                                   WORD wDstStride)
-{
-    constexpr DEWalk kNext = {128, 128, 512, Rows, 0, 2}, kLater = {128, 128, 512, Rows, 0, 2, 1, 2};
-#if defined(__i386__)
-    // Where the rows are not a multiple of 1 KB apart, the 32-bit build's
-    // steps ask for the next step's rows too.
-    constexpr DESquareTurn kWide = DETurnTilesAhead4<Tile, Rows>;
-#else
-    constexpr DESquareTurn kWide = DETurnTiles<Tile, 4, 128, Rows>;
-#endif
-    if (wSrcStride % 1024 == 0)
-        DETurnTiled<Tile, DETurnRest4, 4, 128, Rows, kNext, Narrow, 32>(lpSrc, lpDst, wWidth, wHeight, wSrcStride,
-                                                                         wDstStride);
-    else
-        DETurnTiled<Tile, DETurnRest4, 4, 128, Rows, kLater, Narrow, 32, kWide>(lpSrc, lpDst, wWidth, wHeight,
-                                                                                 wSrcStride, wDstStride);
-}
+constexpr auto DETurnBands4Ragged =
+    DETurnBandsLanes<4, 128, 512, 32, 2, DETurnTile4Lanes<__m512i>, DETurnTile4Lanes<__m128i>, DETurnRest4, true>;
 
 }  // namespace
 
@@ -282,49 +226,40 @@ void DERotate4Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
     // Checked for the whole block before any part of it is turned alone.
     if (!DEStridesHold(wWidth, wHeight, 4, wSrcStride, wDstStride))
         return;
-    const bool bLong = wDstStride > 4 * kWalk.dwSquare / 2;
-    // Long destination rows a multiple of 64 bytes apart, in both builds:
-    // the lane-ordered stage (above), the columns right of the last 32
-    // through the plain walk. 4096 x 4096 against the tiles below (fastest
-    // of ten interleaved, four runs, two copies of the old kernel): under
-    // Wine 945 to 972 us against 964 to 1,130 cold, 653 to 724 against 813
-    // to 889 in cache; on Linux 863 to 897 against 884 to 1,079 cold (by
-    // the medians faster in all four runs), 623 to 685 against 711 to 761
-    // in cache. With other strides (4001 x 3999, with 16-byte streaming
-    // stores up to each line's first boundary) it was slower in both
-    // builds, cold and in cache (Linux 1,008 against 885 to 902 us cold):
-    // those keep the tiles below.
-    if (bLong && wDstStride % 64 == 0) {
+    // Long destination rows, in both builds: the lane-ordered stage (above),
+    // the columns right of the last 32 through the plain walk. 4096 x 4096
+    // against the staged tiles this replaced (fastest of ten interleaved,
+    // four runs, two copies of the old kernel): under Wine 945 to 972 us
+    // against 964 to 1,130 cold, 653 to 724 against 813 to 889 in cache; on
+    // Linux 863 to 897 against 884 to 1,079 cold (by the medians faster in
+    // all four runs), 623 to 685 against 711 to 761 in cache. Rows not a
+    // multiple of 64 bytes apart (4001 x 3999) lost to those tiles while
+    // their last band was written through the caches and their tiles did
+    // not ask for the next tile's rows; ragged (DETurnBands4Ragged) they
+    // win, against two copies of the tiles' kernel (fastest of ten,
+    // interleaved, seven runs in each build; cold faster in every run):
+    // under Wine 677 to 913 us against 803 to 1,178 cold, 544 to 670
+    // against 651 to 830 in cache; on Linux 718 to 838 against 827 to 1,014
+    // cold, 536 to 624 against 538 to 632 in cache.
+    if (wDstStride > 4 * kWalk.dwSquare / 2) {
         const DWORD dwTiled = wWidth / 32u * 32u;
-        DETurnBands4Lanes(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride,
-                          DESpan{0, dwTiled, 0, wHeight / 32u * 32u});
+        const DESpan span = {0, dwTiled, 0, wHeight / 32u * 32u};
+        if (wDstStride % 64 == 0)
+            DETurnBands4Lanes(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, span);
+        else
+            DETurnBands4Ragged(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, span);
         DETurnPlain4(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwTiled, wWidth, 0, wHeight});
         return;
     }
 #if !defined(__i386__)
-    // Other long destination rows: the staged bands of the AVX2 kernel with
-    // the 64-row tile, a tile a step, and the rows below it in SSE2 tiles
-    // where they make whole ones. In interleaved runs (4096 x 4096, 4001 x
-    // 3999) 821 to 914 us against the AVX2 kernel's 915 to 1,025 and 1,099
-    // to 1,115 against 1,245 to 1,312 cold, 631 to 650 against 714 to 755
-    // and 591 to 625 against 712 to 793 in cache.
-    if (bLong)
-        DETurnLarge4<DETurnTile4Rows64<false>, 64, kNarrow64>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
-    else if (wHeight % 64 == 0 && wDstStride == 32)
+    if (wHeight % 64 == 0 && wDstStride == 32)
         DETurnTiled<DETurnTile4Rows64<true>, DETurnPlain4, 4, 128, 64, kChunk, kNarrow64, 32>(
             lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
     else if (wHeight % 64 == 0)
         DETurnTiled<DETurnTile4Rows64<false>, DETurnPlain4, 4, 128, 64, kChunk, kNarrow64, 32>(
             lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 #else
-    // Other long destination rows, staged in bands of the 32-row tile in halves,
-    // in runs of two squares as in the 64-bit build, the rows below the
-    // tiles in SSE2 tiles where whole. Against the AVX2 kernel (interleaved,
-    // under Wine): 797 against 861 us cold and 639 against 739 in cache
-    // (4096 x 4096), 867 against 885 and 590 against 634 (4001 x 3999).
-    if (bLong)
-        DETurnLarge4<DETurnTile4Avx512, 32, kNarrow32>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
-    else if (wHeight % 32 == 0)
+    if (wHeight % 32 == 0)
         DETurnTiled<DETurnTile4Avx512, DETurnPlain4, 4, 128, 32, kChunk, kNarrow32, 32>(
             lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
 #endif

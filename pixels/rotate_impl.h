@@ -677,10 +677,23 @@ inline __m128i DEPiece(const BYTE* p)
 
 // A destination line from dwPieces pieces of the stage, cbApart bytes apart
 // from lpPiece on: streamed (bStream), in 64-byte stores where the line
-// starts on a line, or written through the caches.
-template <DWORD cbApart>
+// starts on a line, or written through the caches. Heads: a streamed line
+// that starts past a line takes 16-byte pieces up to the first boundary,
+// then the 64-byte stores.
+template <DWORD cbApart, bool Heads = false>
 inline void DECopyPieces(BYTE* lpLine, const BYTE* lpPiece, DWORD dwPieces, bool bStream)
 {
+    if constexpr (Heads) {
+        if (bStream) {
+            DWORD dwHead = DWORD(0 - reinterpret_cast<std::uintptr_t>(lpLine)) % 64 / 16;
+            dwHead = dwHead < dwPieces ? dwHead : dwPieces;
+            for (DWORD k = 0; k < dwHead; k++)
+                _mm_stream_si128(reinterpret_cast<__m128i*>(lpLine + 16 * k), DEPiece(lpPiece + cbApart * k));
+            lpLine += 16 * dwHead;
+            lpPiece += cbApart * dwHead;
+            dwPieces -= dwHead;
+        }
+    }
     DWORD k = 0;
     if (bStream && (reinterpret_cast<std::uintptr_t>(lpLine) & 63) == 0)
         for (; k + 4 <= dwPieces; k += 4) {
@@ -710,9 +723,15 @@ typedef void (*DELaneTile)(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpO
 // asked for as there. A tile's block holds Square / 4 slots of 64 bytes:
 // line c's piece is in lane c / (Square / 4) of slot c % (Square / 4). The
 // rows below the span go through the plain walk into a stage of their own
-// (lines of 16 bytes), joined to the band's last lines.
+// (lines of 16 bytes), joined to the band's last lines. Ragged (destination
+// rows that need not be a multiple of 64 bytes apart): lines stream in
+// 64-byte stores from their first boundary on (DECopyPieces), a band whose
+// rows below the span make a whole piece streams that piece too instead of
+// writing the band through the caches, and where source rows are not a
+// multiple of 1 KB apart each tile first asks for the next tile's rows into
+// the first level (in the sets of their own that such rows fall into).
 template <DWORD Bits, DWORD Square, DWORD Band, DWORD Step, DWORD Run, DELaneTile Wide, DELaneTile Narrow,
-          DEPlainTurn Plain>
+          DEPlainTurn Plain, bool Ragged = false>
 void DETurnBandsLanes(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride,
                       DESpan span)
 {
@@ -742,6 +761,16 @@ void DETurnBandsLanes(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight,
                 }
                 const BYTE* lpTile = lpIn + std::ptrdiff_t(y) * wSrcStride;
                 BYTE* lpBlock = abLanes + y * (cbBlock / Step);
+                if constexpr (Ragged) {
+                    if (dwColumns == Square && y + Step < dwRows && wSrcStride % 1024) {
+                        // Each row's 64 bytes, on one line or two.
+                        const BYTE* p = lpTile + std::ptrdiff_t(Step) * wSrcStride;
+                        for (DWORD r = 0; r < Step; r++, p += wSrcStride) {
+                            _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
+                            _mm_prefetch(reinterpret_cast<const char*>(p + 63), _MM_HINT_T0);
+                        }
+                    }
+                }
                 if (dwColumns == Square)
                     Wide(lpTile, wSrcStride, lpBlock);
                 else
@@ -753,9 +782,14 @@ void DETurnBandsLanes(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight,
                       DESpan{0, dwColumns, 0, dwTail});
             for (DWORD c = 0; c < dwColumns; c++) {
                 BYTE* lpLine = lpOut + std::ptrdiff_t(c) * nDstStep;
-                DECopyPieces<cbBlock>(lpLine, abLanes + (c % kSlots) * 64 + (c / kSlots) * 16, dwRows / Step,
-                                      bStream && dwTail == 0);
-                if (dwTail)
+                // Ragged: the rows below the span in one whole piece stream with the band.
+                const bool bPiece = Ragged && (dwTail * Bits + 7) / 8 == 16;
+                DECopyPieces<cbBlock, Ragged>(lpLine, abLanes + (c % kSlots) * 64 + (c / kSlots) * 16, dwRows / Step,
+                                              bStream && (dwTail == 0 || bPiece));
+                if (bStream && bPiece)
+                    _mm_stream_si128(reinterpret_cast<__m128i*>(lpLine + dwRows * Bits / 8),
+                                     DEPiece(abTail + (Square - 1 - c) * 16));
+                else if (dwTail)
                     std::memcpy(lpLine + dwRows * Bits / 8, abTail + (Square - 1 - c) * 16, (dwTail * Bits + 7) / 8);
             }
         }

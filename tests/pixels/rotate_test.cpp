@@ -148,8 +148,10 @@ TEST(RotateKernels, EveryPathMatchesTheReference)
     const Size chunk24[] = {{4133, 70}, {999, 73}};
     // At 4 bits also rows a multiple of 64 bytes apart with columns past the
     // last square and the last 32 and rows below the last tile (an odd
-    // number), streamed and not.
-    const Size streamed4[] = {{4100, 2048}, {4197, 2045}, {1093, 1021}};
+    // number), streamed and not; and streamed rows 1,008 bytes apart, whose
+    // lines start at every 16 bytes of a cache line, with 31 rows below the
+    // last tile (one whole 16-byte piece, streamed with the last band).
+    const Size streamed4[] = {{4100, 2048}, {4197, 2045}, {1093, 1021}, {4200, 2015}};
     const Size streamed1[] = {{8200, 4096}, {8200, 4096, 0}};
     // At 1 bit in whole lines with columns past the last square and rows
     // below the last band: under a tile, and over half a band; and over
