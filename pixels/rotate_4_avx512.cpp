@@ -189,13 +189,13 @@ constexpr DETileTurn kNarrow64 = DETurnStacked<kNarrow32, 4, 32>;
 // pixels' row i, the piece of the line of column 32l + 2i, into slot 2i of
 // the tile's 2 KB block, the odd pixels' into slot 2i + 1. The 32-bit tile
 // in halves above spent half its time on its 256 16-byte stores into the
-// staged lines and their lane extracts. Each row pair is read once, both joins made from it
-// and the odd one kept on the stack: at 4096 pixels the 32 rows (2 KB
-// apart) share two sets of the first-level cache, which does not hold them
-// all, and a second read of each came from the second level (32-bit build,
-// in cache, against the old kernel in the same runs: 11 to 18 % faster
-// reading each row twice, three runs; 16 to 22 % reading it once, four).
-// Not inlined, as the 8-bit tile.
+// staged lines and their lane extracts. Each row pair is read once, both
+// joins made from it and the odd one kept on the stack: at 4096 pixels the
+// 32 rows (2 KB apart) share two sets of the first-level cache, which does
+// not hold them all, and a second read of each came from the second level
+// (32-bit build, in cache, against the old kernel in the same runs: 11 to
+// 18 % faster reading each row twice, three runs; 16 to 22 % reading it
+// once, four). Not inlined, as the 8-bit tile.
 template <class V>
 [[gnu::noinline]] void DETurnTile4Lanes(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut)
 {

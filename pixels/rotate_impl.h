@@ -370,7 +370,6 @@ struct DEWalk {
     DWORD cbWhole = 0;  // a chunk's source up to this size is asked for whole first
     DWORD dwRun = 1;    // staged squares whose source rows are asked for together (below)
     DWORD dwAhead = 1;  // strips from a chunk's strip to the one whose source it asks for
-    DWORD dwLead = 1;   // runs from a run to the one whose rows it asks for
 };
 
 // Short destination rows (a chunk of 64 scan lines turns into rows of 64
@@ -445,19 +444,19 @@ inline DWORD DEFirstBand(const BYTE* lpDst, DWORD y0)
     return Band;
 }
 
-// A run of Run squares asks, during its turn, for the rows of a later run:
-// the next one, or the one Lead runs on. Square q of the run asks for the
+// A run of Run squares asks, during its turn, for the rows of the next
+// run. Square q of the run asks for the
 // q-th share of each step's rows, from column nx on, dwColumns of them (0
 // where that run lies past the span).
 struct DERunAhead {
     DWORD q, nx, dwColumns;
 };
 
-template <DWORD Run, DWORD Lead = 1>
+template <DWORD Run>
 inline DERunAhead DERunAheadOf(DWORD bx, DWORD x0, DWORD x1, DWORD Square)
 {
     const DWORD q = (bx - x0) / Square % Run;
-    const DWORD nx = bx + (Run - q) * Square + (Lead - 1) * Run * Square;
+    const DWORD nx = bx + (Run - q) * Square;
     return {q, nx, nx >= x1 ? 0 : x1 - nx < Run * Square ? x1 - nx : Run * Square};
 }
 
@@ -527,22 +526,22 @@ void DETurnBands(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
                 const DWORD dwPart = y + Step < dwRows ? Step : dwRows - y;
                 const BYTE* lpPart = lpIn + std::ptrdiff_t(y) * wSrcStride;
                 if constexpr (Walk.dwRun > 1) {
-                    // This square's share of the next run's (or the
-                    // dwLead-th run's) rows, as DERunAheadOf says.
+                    // This square's share of the next run's rows, as
+                    // DERunAheadOf says.
                     static_assert(Walk.dwSquare * Bits % 512 == 0, "a square's row in whole lines");
                     const auto [q, nx, dwRunAhead] =
-                        DERunAheadOf<Walk.dwRun, Walk.dwLead>(bx, span.x0, span.x1, Square);
+                        DERunAheadOf<Walk.dwRun>(bx, span.x0, span.x1, Square);
                     const DWORD n = y + dwPart < dwRows ? dwPart : dwEnd - by - y;
                     const DWORD r0 = q * n / Walk.dwRun, r1 = (q + 1) * n / Walk.dwRun;
-                    // The bytes before nx are this run's, or the next
-                    // one's, which the run before this one asked for. Each
+                    // The bytes before nx are this run's, which the run
+                    // before this one asked for. Each
                     // line once paid only for long runs' rows (24 bits,
                     // 768 bytes; with runs of 128 and 256 bytes, at 4 and
                     // 8 bits, it was slower cold in some runs).
                     const BYTE* lpRun = lpSrc + (by + y + r0) * wSrcStride + nx * Bits / 8;
                     constexpr bool bAfter = Walk.dwRun * Square * Bits / 8 >= 512;
                     if (dwRunAhead) {
-                        if (bAfter && (Walk.dwLead == 1 || bx - span.x0 >= Walk.dwRun * Square))
+                        if (bAfter)
                             DEPrefetchRowsAfter(lpRun, r1 - r0, wSrcStride, dwRunAhead * Bits / 8);
                         else
                             DEPrefetchRows<false>(lpRun, r1 - r0, wSrcStride, dwRunAhead * Bits / 8);
