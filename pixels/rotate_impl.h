@@ -602,19 +602,17 @@ void DETurnBlock(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
 
 // A whole kernel in tiles of Columns x Rows pixels, and the columns right of
 // them in tiles of NarrowColumns x Rows where a second tile is given (a wide
-// vector tile leaves many), their squares walked as Walk says; Wide, where
-// given, turns the wide tiles' steps instead (e.g. asking for rows ahead
-// too). A block its strides do not hold is left alone.
+// vector tile leaves many), their squares walked as Walk says. A block its
+// strides do not hold is left alone.
 template <DETileTurn Tile, DEPlainTurn Plain, DWORD Bits, DWORD Columns, DWORD Rows, DEWalk Walk,
-          DETileTurn Narrow = Tile, DWORD NarrowColumns = Columns,
-          DESquareTurn Wide = DETurnTiles<Tile, Bits, Columns, Rows>>
+          DETileTurn Narrow = Tile, DWORD NarrowColumns = Columns>
 void DETurnTiled(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
     if (!DEStridesHold(wWidth, wHeight, Bits, wSrcStride, wDstStride))
         return;
     const DWORD dwWide = wWidth / Columns * Columns;
     const DWORD dwTiledHeight = wHeight / Rows * Rows;
-    DETurnSquares<Wide, Plain, Bits, Walk>(
+    DETurnSquares<DETurnTiles<Tile, Bits, Columns, Rows>, Plain, Bits, Walk>(
         lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride, DESpan{0, dwWide, 0, dwTiledHeight});
     const DWORD dwNarrow = dwWide + (wWidth - dwWide) / NarrowColumns * NarrowColumns;
     DETurnSquares<DETurnTiles<Narrow, Bits, NarrowColumns, Rows>, Plain, Bits, Walk>(
