@@ -445,9 +445,9 @@ inline DWORD DEFirstBand(const BYTE* lpDst, DWORD y0)
 }
 
 // A run of Run squares asks, during its turn, for the rows of the next
-// run. Square q of the run asks for the
-// q-th share of each step's rows, from column nx on, dwColumns of them (0
-// where that run lies past the span).
+// run. Square q of the run asks for the q-th share of each step's rows,
+// from column nx on, dwColumns of them (0 where that run lies past the
+// span).
 struct DERunAhead {
     DWORD q, nx, dwColumns;
 };
@@ -534,10 +534,10 @@ void DETurnBands(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD
                     const DWORD n = y + dwPart < dwRows ? dwPart : dwEnd - by - y;
                     const DWORD r0 = q * n / Walk.dwRun, r1 = (q + 1) * n / Walk.dwRun;
                     // The bytes before nx are this run's, which the run
-                    // before this one asked for. Each
-                    // line once paid only for long runs' rows (24 bits,
-                    // 768 bytes; with runs of 128 and 256 bytes, at 4 and
-                    // 8 bits, it was slower cold in some runs).
+                    // before this one asked for. Each line once paid only
+                    // for long runs' rows (24 bits, 768 bytes; with runs of
+                    // 128 and 256 bytes, at 4 and 8 bits, it was slower
+                    // cold in some runs).
                     const BYTE* lpRun = lpSrc + (by + y + r0) * wSrcStride + nx * Bits / 8;
                     constexpr bool bAfter = Walk.dwRun * Square * Bits / 8 >= 512;
                     if (dwRunAhead) {
