@@ -21,9 +21,9 @@ namespace {
 constexpr DEWalk kWalk = {512, 512, 512, 64};
 
 // Asks for the lines of a row's 64 bytes, dwRows rows nStride apart, into
-// the first level (DETurnSquare1Lines says why). DEPrefetchRows asks for
-// the same lines into the second; its general form (any length, rows side
-// by side taken as one piece) is not unrolled as this one is.
+// the first level (the square's comment, below, says why). DEPrefetchRows
+// asks for the same lines into the second; its general form (any length,
+// rows side by side taken as one piece) is not unrolled as this one is.
 inline void DEAskRows1(const BYTE* p, DWORD dwRows, std::ptrdiff_t nStride)
 {
     for (DWORD y = 0; y < dwRows; y++, p += nStride) {
@@ -156,9 +156,10 @@ inline __mmask64 DEFirstBytes(DWORD cb)
 // A square of 64 x Tiles source rows by 512 pixels turned into whole
 // destination lines: the row of pixel p, at lpOut + p * nOutStep, gets its
 // 8 x Tiles bytes in adjacent 64-byte stores. The tiles' rows go to a
-// buffer on the stack (68 KB for 1,024 rows), 8 bytes of each destination
-// row from each tile; an 8 x 8 transpose of those 8-byte pieces across
-// eight tiles then makes each line. The staged squares' 8-byte writes, 512
+// buffer on the stack (68 KB for 1,024 rows; two where the lines are
+// streamed, DETurnLines1), 8 bytes of each destination row from each
+// tile; an 8 x 8 transpose of those 8-byte pieces across eight tiles then
+// makes each line. The staged squares' 8-byte writes, 512
 // a tile, were most of their turn's work. Lines of 64 bytes a stride apart
 // are what the memory handles worst, so the square is two bands tall, 128
 // bytes a row (8192 x 8192 took 1,263 to 1,451 us against 1,794 to 2,092
@@ -181,22 +182,102 @@ inline __mmask64 DEFirstBytes(DWORD cb)
 // at once into the first level, or spread as now into the second, they
 // were not faster cold. With Edge, only dwColumns pixels of dwRows rows
 // are read and written.
+//
+// The square's buffer: b[8m + n][t] is o[n] of tile t (DETurnRows1Gfni),
+// for 8 or 16 tiles. A gather step's pieces lie side by side and each
+// step's a line past the last one's, so that a tile's 64 vectors still fall
+// into 64 sets of the first level. In tiles of 4 KB (b[t][g]) a step's 16
+// loads fell into one set of its 12 ways, which cost where the lines are
+// streamed and the buffer has the first level to itself: 8192 x 8192 in
+// cache took 626 to 738 against 665 to 785 us on Linux (the fastest of
+// ten, six interleaved runs), 774 to 870 against 845 to 1,084 under Wine
+// (five); cold 904 to 1,233 against 979 to 1,180 (faster in five runs of
+// six) and 1,043 to 1,539 against 1,089 to 1,383 (four of five).
+typedef __m512i DESquare1[64][17];
+
+// A square whose tiles are in its buffer and whose lines are not yet written.
+struct DELines1 {
+    const DESquare1* lpBuffer;
+    BYTE* lpOut;
+    std::ptrdiff_t nOutStep;
+    DWORD dwColumns, dwRows;
+    bool bStream, bEdge;
+};
+
+// Gather steps u0 to u1 - 1 of 128 (u = 2g + q below) of a square's lines.
 template <bool Stream, int Tiles, bool Edge>
-void DETurnSquare1Lines(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep,
-                        const BYTE* lpAhead, DWORD dwAhead, DWORD dwColumns, DWORD dwRows)
+void DEWriteLines1(const DELines1& sq, int u0, int u1)
+{
+    const DESquare1& b = *sq.lpBuffer;
+    const DWORD dwColumns = sq.dwColumns, dwRows = sq.dwRows;
+    const DWORD cbLine = (dwRows + 7) / 8;
+    // Piece p = 2l + q of b[g][t] is tile t's share of the row of pixel
+    // 128l + 2g + q: the transpose gathers row p's pieces into y[p].
+    for (int u = u0; u < u1; u++) {
+        const int g = u / 2, q = u % 2;
+        __m512i y[Tiles / 8][4];
+        for (int h = 0; h < Tiles / 8; h++) {
+            if (Edge && 64u * h >= cbLine)
+                continue;
+            __m512i a[4];
+            for (int t = 0; t < 4; t++)
+                a[t] = q ? _mm512_unpackhi_epi64(b[g][8 * h + 2 * t], b[g][8 * h + 2 * t + 1])
+                         : _mm512_unpacklo_epi64(b[g][8 * h + 2 * t], b[g][8 * h + 2 * t + 1]);
+            const __m512i lo = _mm512_shuffle_i64x2(a[0], a[1], 0x44);
+            const __m512i hi = _mm512_shuffle_i64x2(a[0], a[1], 0xEE);
+            const __m512i lo2 = _mm512_shuffle_i64x2(a[2], a[3], 0x44);
+            const __m512i hi2 = _mm512_shuffle_i64x2(a[2], a[3], 0xEE);
+            y[h][0] = _mm512_shuffle_i64x2(lo, lo2, 0x88);
+            y[h][1] = _mm512_shuffle_i64x2(lo, lo2, 0xDD);
+            y[h][2] = _mm512_shuffle_i64x2(hi, hi2, 0x88);
+            y[h][3] = _mm512_shuffle_i64x2(hi, hi2, 0xDD);
+        }
+        for (int l = 0; l < 4; l++) {
+            const DWORD p = 128 * l + 2 * g + q;
+            if (Edge && p >= dwColumns)
+                continue;
+            for (int h = 0; h < Tiles / 8; h++) {
+                BYTE* lpLine = sq.lpOut + std::ptrdiff_t(p) * sq.nOutStep + 64 * h;
+                if (Edge && 64u * h + 64 > cbLine) {
+                    if (64u * h < cbLine)
+                        _mm512_mask_storeu_epi8(lpLine, DEFirstBytes(cbLine - 64 * h), y[h][l]);
+                } else if (Stream)
+                    _mm512_stream_si512(reinterpret_cast<__m512i*>(lpLine), y[h][l]);
+                else
+                    _mm512_storeu_si512(lpLine, y[h][l]);
+            }
+        }
+    }
+}
+
+template <bool Stream, bool Edge>
+void DEWriteLines1(const DELines1& sq, int u0, int u1)
+{
+    if (sq.dwRows > 512)
+        DEWriteLines1<Stream, 16, Edge>(sq, u0, u1);
+    else
+        DEWriteLines1<Stream, 8, Edge>(sq, u0, u1);
+}
+
+void DEWriteLines1(const DELines1& sq, int u0, int u1)
+{
+    if (sq.bStream && !sq.bEdge)
+        DEWriteLines1<true, false>(sq, u0, u1);
+    else if (sq.bStream)
+        DEWriteLines1<true, true>(sq, u0, u1);
+    else if (!sq.bEdge)
+        DEWriteLines1<false, false>(sq, u0, u1);
+    else
+        DEWriteLines1<false, true>(sq, u0, u1);
+}
+
+// A square's tiles (above) turned into its buffer and, after each tile,
+// an equal share of lpLast's lines (the square before, if any) written.
+template <int Tiles, bool Edge>
+void DETurnSquare1Tiles(const BYTE* lpIn, std::ptrdiff_t nInStride, DESquare1& b, const BYTE* lpAhead, DWORD dwAhead,
+                        DWORD dwColumns, DWORD dwRows, const DELines1* lpLast)
 {
     const __mmask64 kRow = DEFirstBytes((dwColumns + 7) / 8);
-    // b[8m + n][t]: o[n] of tile t (DETurnRows1Gfni). A gather step's
-    // pieces lie side by side and each step's a line past the last one's,
-    // so that a tile's 64 vectors still fall into 64 sets of the first
-    // level. In tiles of 4 KB (b[t][g]) a step's 16 loads fell into one set
-    // of its 12 ways, which cost where the lines are streamed and the
-    // buffer has the first level to itself: 8192 x 8192 in cache took 626
-    // to 738 against 665 to 785 us on Linux (the fastest of ten, six
-    // interleaved runs), 774 to 870 against 845 to 1,084 under Wine (five);
-    // cold 904 to 1,233 against 979 to 1,180 (faster in five runs of six)
-    // and 1,043 to 1,539 against 1,089 to 1,383 (four of five).
-    alignas(64) __m512i b[64][Tiles + 1];
     for (int t = 0; t < Tiles; t++) {
         const std::ptrdiff_t nTile = 64 * t * nInStride;
         const DWORD dwAsk = dwAhead > 64u * t ? (dwAhead - 64 * t < 64u ? dwAhead - 64 * t : 64u) : 0;
@@ -215,56 +296,19 @@ void DETurnSquare1Lines(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut,
             for (int g = 0; g < 64; g++)
                 b[g][t] = _mm512_setzero_si512();
         }
+        if (lpLast)
+            DEWriteLines1(*lpLast, 128 * t / Tiles, 128 * (t + 1) / Tiles);
     }
-    const DWORD cbLine = (dwRows + 7) / 8;
-    // Piece p = 2l + q of b[g][t] is tile t's share of the row of pixel
-    // 128l + 2g + q: the transpose gathers row p's pieces into y[p].
-    for (int g = 0; g < 64; g++)
-        for (int q = 0; q < 2; q++) {
-            __m512i y[Tiles / 8][4];
-            for (int h = 0; h < Tiles / 8; h++) {
-                if (Edge && 64u * h >= cbLine)
-                    continue;
-                __m512i a[4];
-                for (int t = 0; t < 4; t++)
-                    a[t] = q ? _mm512_unpackhi_epi64(b[g][8 * h + 2 * t], b[g][8 * h + 2 * t + 1])
-                             : _mm512_unpacklo_epi64(b[g][8 * h + 2 * t], b[g][8 * h + 2 * t + 1]);
-                const __m512i lo = _mm512_shuffle_i64x2(a[0], a[1], 0x44);
-                const __m512i hi = _mm512_shuffle_i64x2(a[0], a[1], 0xEE);
-                const __m512i lo2 = _mm512_shuffle_i64x2(a[2], a[3], 0x44);
-                const __m512i hi2 = _mm512_shuffle_i64x2(a[2], a[3], 0xEE);
-                y[h][0] = _mm512_shuffle_i64x2(lo, lo2, 0x88);
-                y[h][1] = _mm512_shuffle_i64x2(lo, lo2, 0xDD);
-                y[h][2] = _mm512_shuffle_i64x2(hi, hi2, 0x88);
-                y[h][3] = _mm512_shuffle_i64x2(hi, hi2, 0xDD);
-            }
-            for (int l = 0; l < 4; l++) {
-                const DWORD p = 128 * l + 2 * g + q;
-                if (Edge && p >= dwColumns)
-                    continue;
-                for (int h = 0; h < Tiles / 8; h++) {
-                    BYTE* lpLine = lpOut + std::ptrdiff_t(p) * nOutStep + 64 * h;
-                    if (Edge && 64u * h + 64 > cbLine) {
-                        if (64u * h < cbLine)
-                            _mm512_mask_storeu_epi8(lpLine, DEFirstBytes(cbLine - 64 * h), y[h][l]);
-                    } else if (Stream)
-                        _mm512_stream_si512(reinterpret_cast<__m512i*>(lpLine), y[h][l]);
-                    else
-                        _mm512_storeu_si512(lpLine, y[h][l]);
-                }
-            }
-        }
 }
 
-// One square of the block, of as many tiles as its band's rows need.
-template <bool Stream, bool Edge>
-void DETurnSquare1(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std::ptrdiff_t nOutStep,
-                   const BYTE* lpAhead, DWORD dwAhead, DWORD dwColumns, DWORD dwRows)
+template <bool Edge>
+void DETurnSquare1Tiles(const BYTE* lpIn, std::ptrdiff_t nInStride, DESquare1& b, const BYTE* lpAhead, DWORD dwAhead,
+                        DWORD dwColumns, DWORD dwRows, const DELines1* lpLast)
 {
     if (dwRows > 512)
-        DETurnSquare1Lines<Stream, 16, Edge>(lpIn, nInStride, lpOut, nOutStep, lpAhead, dwAhead, dwColumns, dwRows);
+        DETurnSquare1Tiles<16, Edge>(lpIn, nInStride, b, lpAhead, dwAhead, dwColumns, dwRows, lpLast);
     else
-        DETurnSquare1Lines<Stream, 8, Edge>(lpIn, nInStride, lpOut, nOutStep, lpAhead, dwAhead, dwColumns, dwRows);
+        DETurnSquare1Tiles<8, Edge>(lpIn, nInStride, b, lpAhead, dwAhead, dwColumns, dwRows, lpLast);
 }
 
 // A block with long destination rows, left to right in bands of 1,024
@@ -291,7 +335,17 @@ void DETurnSquare1(const BYTE* lpIn, std::ptrdiff_t nInStride, BYTE* lpOut, std:
 // 4096 x 4096 282 to 312 against 248 to 284 us (Linux, four runs of two
 // copies of each kernel interleaved), 277 to 363 against 263 to 330 (Wine,
 // three), and 5 to 10 % slower in cache; pairs of columns and groups of
-// four, each band's squares left to right, were no faster.
+// four, each band's squares left to right, were no faster. Where the block
+// is streamed, each square's lines are written during the next square's
+// tiles, a share after each tile, from a second buffer: the source's
+// misses and the lines' stores then overlap instead of taking turns (the
+// two patterns alone each took about memcpy's time, together their sum).
+// 8192 x 8192 on Linux, medians of ten against two copies of the kernel
+// before, three interleaved runs: cold 832 to 1,029 us against 964 to
+// 1,132, in cache 657 to 692 against 772 to 850; under Wine no faster
+// (cold 1,127 and 1,274 against 980 to 1,134, in cache 804 and 927 against
+// 839 to 887). Blocks that stay plain (4096 x 4096, 4001 x 3999) were
+// slower so: cold 260 to 303 against 227 to 290 on Linux.
 template <bool Stream>
 void DETurnLines1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
@@ -303,6 +357,9 @@ void DETurnLines1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WOR
     const bool bLarge = DWORD(wWidth) * wDstStride >= kStreamBytes;
     const DWORD dwFirstColumns = bLarge && wSrcStride % 64 == 0 && dwSrcOff ? 8 * (64 - dwSrcOff) : 512u;
     const DWORD dwFirstRows = bLarge && wDstStride % 64 == 0 && dwDstOff ? 8 * (64 - dwDstOff) : 1024u;
+    alignas(64) DESquare1 b[Stream ? 2 : 1];
+    DELines1 last = {};
+    int iBuffer = 0;
     for (DWORD by = 0; by < wHeight;) {
         const DWORD dwBand = by ? 1024u : dwFirstRows;
         const DWORD dwRows = wHeight - by < dwBand ? wHeight - by : dwBand;
@@ -321,18 +378,22 @@ void DETurnLines1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WOR
             const DWORD dwAhead = dwLeft < dwAsked ? dwLeft : dwAsked;
             BYTE* lpOut = lpDst + std::ptrdiff_t(wWidth - 1 - bx) * wDstStride + by / 8;
             const bool bEdge = dwColumns != 512 || (dwRows != 1024 && dwRows != 512);
-            if (bStreamBand && !bEdge)
-                DETurnSquare1<true, false>(lpIn, wSrcStride, lpOut, nOutStep, lpAhead, dwAhead, dwColumns, dwRows);
-            else if (bStreamBand)
-                DETurnSquare1<true, true>(lpIn, wSrcStride, lpOut, nOutStep, lpAhead, dwAhead, dwColumns, dwRows);
-            else if (!bEdge)
-                DETurnSquare1<false, false>(lpIn, wSrcStride, lpOut, nOutStep, lpAhead, dwAhead, dwColumns, dwRows);
+            const DELines1* lpLast = Stream && last.lpBuffer ? &last : nullptr;
+            if (!bEdge)
+                DETurnSquare1Tiles<false>(lpIn, wSrcStride, b[iBuffer], lpAhead, dwAhead, dwColumns, dwRows, lpLast);
             else
-                DETurnSquare1<false, true>(lpIn, wSrcStride, lpOut, nOutStep, lpAhead, dwAhead, dwColumns, dwRows);
+                DETurnSquare1Tiles<true>(lpIn, wSrcStride, b[iBuffer], lpAhead, dwAhead, dwColumns, dwRows, lpLast);
+            last = DELines1{&b[iBuffer], lpOut, nOutStep, dwColumns, dwRows, bStreamBand, bEdge};
+            if (Stream)
+                iBuffer ^= 1;
+            else
+                DEWriteLines1(last, 0, 128);
             bx += dwColumns;
         }
         by += dwRows;
     }
+    if (Stream && last.lpBuffer)
+        DEWriteLines1(last, 0, 128);
     if (Stream)
         _mm_sfence();
 }
