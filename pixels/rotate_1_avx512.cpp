@@ -157,9 +157,9 @@ inline __mmask64 DEFirstBytes(DWORD cb)
 // destination lines: the row of pixel p, at lpOut + p * nOutStep, gets its
 // 8 x Tiles bytes in adjacent 64-byte stores. The tiles' rows go to a
 // buffer on the stack (68 KB for 1,024 rows; two where the lines are
-// streamed, DETurnLines1), 8 bytes of each destination row from each
-// tile; an 8 x 8 transpose of those 8-byte pieces across eight tiles then
-// makes each line. The staged squares' 8-byte writes, 512
+// streamed in the 64-bit build, DETurnLines1), 8 bytes of each destination
+// row from each tile; an 8 x 8 transpose of those 8-byte pieces across
+// eight tiles then makes each line. The staged squares' 8-byte writes, 512
 // a tile, were most of their turn's work. Lines of 64 bytes a stride apart
 // are what the memory handles worst, so the square is two bands tall, 128
 // bytes a row (8192 x 8192 took 1,263 to 1,451 us against 1,794 to 2,092
@@ -341,11 +341,14 @@ void DETurnSquare1Tiles(const BYTE* lpIn, std::ptrdiff_t nInStride, DESquare1& b
 // misses and the lines' stores then overlap instead of taking turns (the
 // two patterns alone each took about memcpy's time, together their sum).
 // 8192 x 8192 on Linux, medians of ten against two copies of the kernel
-// before, three interleaved runs: cold 832 to 1,029 us against 964 to
-// 1,132, in cache 657 to 692 against 772 to 850; under Wine no faster
-// (cold 1,127 and 1,274 against 980 to 1,134, in cache 804 and 927 against
-// 839 to 887). Blocks that stay plain (4096 x 4096, 4001 x 3999) were
-// slower so: cold 260 to 303 against 227 to 290 on Linux.
+// before, three interleaved runs in a quiet hour: cold 832 to 1,029 us
+// against 963 to 1,131, in cache 656 to 692 against 771 to 850. The 32-bit
+// build under Wine was no faster (cold 1,127 and 1,273 against 980 to
+// 1,134, in cache 804 and 927 against 839 to 887; in five busier runs
+// faster than both copies once and slower than both once) and keeps one
+// buffer. Blocks that stay
+// plain (4096 x 4096, 4001 x 3999) were slower so: cold 274 to 302 against
+// 224 to 289 on Linux.
 template <bool Stream>
 void DETurnLines1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
@@ -357,7 +360,10 @@ void DETurnLines1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WOR
     const bool bLarge = DWORD(wWidth) * wDstStride >= kStreamBytes;
     const DWORD dwFirstColumns = bLarge && wSrcStride % 64 == 0 && dwSrcOff ? 8 * (64 - dwSrcOff) : 512u;
     const DWORD dwFirstRows = bLarge && wDstStride % 64 == 0 && dwDstOff ? 8 * (64 - dwDstOff) : 1024u;
-    alignas(64) DESquare1 b[Stream ? 2 : 1];
+    // Each square's lines written during the next square's tiles (above),
+    // in the 64-bit build only.
+    constexpr bool bOverlap = Stream && sizeof(void*) == 8;
+    alignas(64) DESquare1 b[bOverlap ? 2 : 1];
     DELines1 last = {};
     int iBuffer = 0;
     for (DWORD by = 0; by < wHeight;) {
@@ -378,13 +384,13 @@ void DETurnLines1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WOR
             const DWORD dwAhead = dwLeft < dwAsked ? dwLeft : dwAsked;
             BYTE* lpOut = lpDst + std::ptrdiff_t(wWidth - 1 - bx) * wDstStride + by / 8;
             const bool bEdge = dwColumns != 512 || (dwRows != 1024 && dwRows != 512);
-            const DELines1* lpLast = Stream && last.lpBuffer ? &last : nullptr;
+            const DELines1* lpLast = bOverlap && last.lpBuffer ? &last : nullptr;
             if (!bEdge)
                 DETurnSquare1Tiles<false>(lpIn, wSrcStride, b[iBuffer], lpAhead, dwAhead, dwColumns, dwRows, lpLast);
             else
                 DETurnSquare1Tiles<true>(lpIn, wSrcStride, b[iBuffer], lpAhead, dwAhead, dwColumns, dwRows, lpLast);
             last = DELines1{&b[iBuffer], lpOut, nOutStep, dwColumns, dwRows, bStreamBand, bEdge};
-            if (Stream)
+            if (bOverlap)
                 iBuffer ^= 1;
             else
                 DEWriteLines1(last, 0, 128);
@@ -392,7 +398,7 @@ void DETurnLines1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WOR
         }
         by += dwRows;
     }
-    if (Stream && last.lpBuffer)
+    if (bOverlap && last.lpBuffer)
         DEWriteLines1(last, 0, 128);
     if (Stream)
         _mm_sfence();
