@@ -77,6 +77,59 @@ template <class V>
         lpOut, 64);
 }
 
+// Chunks whose destination is at most this long go in bands (below): the
+// second level holds it beside the source between bands.
+constexpr DWORD kBandBytes = 384u << 10;
+
+// Chunks (short destination rows, in place), in bands of a tile's 16 rows
+// across the whole width, band after band: each band reads its rows in
+// order, as a copy does, which the memory serves far faster than the
+// strips' pieces of every row (4 KB apart at 4096 pixels); the 16 bytes a
+// band gives each destination row land in lines the second level keeps (a
+// 4096 x 64 chunk's 256 KB) for the next band. Each tile asks for the
+// source four tiles on. Source rows a multiple of 64 bytes apart that start
+// past a line (the C heap's blocks start 16 bytes past one) have their
+// columns up to the first line's end turned by the SSE2 tile, so that each
+// 64-pixel tile reads whole lines: a row's 64 bytes across two lines cost
+// two first-level misses a load, as a tile's rows share one set. Against
+// the strips (4096 x 64, fastest of 12 interleaved repetitions), in cache
+// 7.5 to 10.1 us against 12.0 to 13.3 on Linux and 8.7 to 11.0 against
+// 14.1 to 15.2 under Wine; cold, on a busy machine, 30 to 51 us against
+// 27 to 68 (medians 37 to 63 against 48 to 88; ten runs) and 38 to 49
+// against 34 to 62 (medians 51 to 61 against 54 to 81; seven runs). Whole
+// lines alone, in strips, took a fifth off in cache and nothing cold.
+void DETurnChunk8(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
+{
+    constexpr DESquareTurn Narrow = DETurnTiles<DETurnStacked<DETurnTile8Vectors, 8, 8>, 8, 16, 16>;
+    constexpr DWORD kAhead = 4 * 64;
+    const std::ptrdiff_t nDstStep = -static_cast<std::ptrdiff_t>(wDstStride);
+    const DWORD dwTiledHeight = wHeight / 16u * 16u;
+    DWORD dwLead = DWORD(0 - reinterpret_cast<std::uintptr_t>(lpSrc)) % 64;
+    if (wSrcStride % 64 || dwLead % 16 || dwLead + 64 > wWidth)
+        dwLead = 0;
+    const DWORD dwWide = dwLead + (wWidth - dwLead) / 64u * 64u;
+    const DWORD dwNarrow = dwWide + (wWidth - dwWide) / 16u * 16u;
+    // A tile's row on one line, or on two.
+    const DWORD cbLast = (reinterpret_cast<std::uintptr_t>(lpSrc) + dwLead) % 64 ? 63 : 0;
+    for (DWORD y = 0; y < dwTiledHeight; y += 16) {
+        const BYTE* lpRows = lpSrc + y * wSrcStride;
+        for (DWORD x = dwLead; x < dwWide; x += 64) {
+            if (x + kAhead < dwWide)
+                for (DWORD r = 0; r < 16; r++) {
+                    DE_PREFETCH(lpRows + r * wSrcStride + x + kAhead);
+                    DE_PREFETCH(lpRows + r * wSrcStride + x + kAhead + cbLast);
+                }
+            DETurnTile8Avx512(lpRows + x, wSrcStride, lpDst + (wWidth - 1 - x) * wDstStride + y, nDstStep);
+        }
+    }
+    DETurnPlain8(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwLead, dwWide, dwTiledHeight, wHeight});
+    DETurnSquares<Narrow, DETurnPlain8, 8, kWalk>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride,
+                                                  DESpan{0, dwLead, 0, dwTiledHeight});
+    DETurnSquares<Narrow, DETurnPlain8, 8, kWalk>(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride,
+                                                  DESpan{dwWide, dwNarrow, 0, dwTiledHeight});
+    DETurnPlain8(lpSrc, lpDst, wWidth, wSrcStride, wDstStride, DESpan{dwNarrow, wWidth, 0, wHeight});
+}
+
 // Destination rows a multiple of 64 bytes apart; the rows below the span
 // go through the plain walk.
 constexpr auto DETurnBands8Lanes =
@@ -117,6 +170,12 @@ void DERotate8Avx512(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, 
         return;
     }
 #endif
+    // Chunks, in bands where their destination is short enough.
+    if (wDstStride <= 4 * kWalk.dwSquare && DWORD(wWidth) * wDstStride <= kBandBytes) {
+        if (DEStridesHold(wWidth, wHeight, 8, wSrcStride, wDstStride))
+            DETurnChunk8(lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);
+        return;
+    }
     // The columns left of the last whole tile: the SSE2 tile, twice down.
     DETurnTiled<DETurnTile8Avx512, DETurnPlain8, 8, 64, 16, kWalk, DETurnStacked<DETurnTile8Vectors, 8, 8>, 16>(
         lpSrc, lpDst, wWidth, wHeight, wSrcStride, wDstStride);

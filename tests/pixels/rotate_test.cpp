@@ -141,6 +141,13 @@ TEST(RotateKernels, EveryPathMatchesTheReference)
     // bits also rows a multiple of 64 bytes apart with columns past the last
     // 64 and the last 16 and rows below the last tile, streamed and not.
     const Size streamed8[] = {{2049, 2051}, {2048, 2112}, {2085, 2109}, {1045, 1021}};
+    // 8-bit chunks turned in bands, their source rows a multiple of 64 bytes
+    // apart and 16, 32 or 48 bytes past a line (the columns before the first
+    // line's end in 16-column tiles), on one, or 4 past one (tiles across two
+    // lines), with columns past the last 64 and the last 16 and rows below the
+    // last tile; and one whose destination is too large for the bands.
+    const Size chunk8[] = {{4093, 64, 16, 16}, {1021, 70, 16, 48}, {190, 64, 16, 32},
+                           {1021, 64, 16, 0},  {4095, 61, 16, 4},  {6141, 72, 16, 16}};
     const Size streamed24[] = {{1201, 1203}, {1100, 1280, 48}};
     // 24-bit chunks of several column groups, the last one short, with
     // columns and rows past the whole tiles: rows ending in a short band,
@@ -161,8 +168,10 @@ TEST(RotateKernels, EveryPathMatchesTheReference)
     for (const auto& [name, kernels] : Paths())
         for (int depth : kDepths) {
             std::vector<Size> cases(std::begin(sizes), std::end(sizes));
-            if (depth == 8)
+            if (depth == 8) {
                 cases.insert(cases.end(), std::begin(streamed8), std::end(streamed8));
+                cases.insert(cases.end(), std::begin(chunk8), std::end(chunk8));
+            }
             if (depth == 24) {
                 cases.insert(cases.end(), std::begin(streamed24), std::end(streamed24));
                 cases.insert(cases.end(), std::begin(chunk24), std::end(chunk24));
