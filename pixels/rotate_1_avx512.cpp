@@ -346,9 +346,8 @@ void DETurnSquare1Tiles(const BYTE* lpIn, std::ptrdiff_t nInStride, DESquare1& b
 // build under Wine was no faster (cold 1,127 and 1,273 against 980 to
 // 1,134, in cache 804 and 927 against 839 to 887; in five busier runs
 // faster than both copies once and slower than both once) and keeps one
-// buffer. Blocks that stay
-// plain (4096 x 4096, 4001 x 3999) were slower so: cold 274 to 302 against
-// 224 to 289 on Linux.
+// buffer. Blocks that stay plain (4096 x 4096, 4001 x 3999) were slower
+// so: cold 274 to 302 against 224 to 289 on Linux.
 template <bool Stream>
 void DETurnLines1(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WORD wSrcStride, WORD wDstStride)
 {
