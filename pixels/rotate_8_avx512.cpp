@@ -109,7 +109,12 @@ void DETurnChunk8(const BYTE* lpSrc, BYTE* lpDst, WORD wWidth, WORD wHeight, WOR
         dwLead = 0;
     const DWORD dwWide = dwLead + (wWidth - dwLead) / 64u * 64u;
     const DWORD dwNarrow = dwWide + (wWidth - dwWide) / 16u * 16u;
-    // A tile's row on one line, or on two.
+    // A tile's row on one line, or on two, worked out once from the first
+    // row: where rows are not a multiple of 64 bytes apart some rows' second
+    // line goes unasked or a line is asked for twice, which costs nothing
+    // but the request. DEPrefetchRows asks for exactly each row's lines, but
+    // its test on every row made the chunk about a tenth slower in cache
+    // (4096 x 64, 12.3 to 13.2 against 11.3 to 11.8 us, three runs).
     const DWORD cbLast = (reinterpret_cast<std::uintptr_t>(lpSrc) + dwLead) % 64 ? 63 : 0;
     for (DWORD y = 0; y < dwTiledHeight; y += 16) {
         const BYTE* lpRows = lpSrc + y * wSrcStride;
